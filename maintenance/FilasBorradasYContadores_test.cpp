@@ -521,3 +521,93 @@ TEST(CopiasSueltas, UnaClaveDadaOtraVezNoDevuelveFilasBorradas)
     }
 }
 } // namespace
+
+namespace {
+// The keys of a table's interior page, and where each child pointer lies
+// (the right child's last, under the highest key).
+QList<std::pair<qint64, int>> Divisores(const QByteArray& p)
+{
+    QList<std::pair<qint64, int>> r;
+    const auto* d = reinterpret_cast<const unsigned char*>(p.constData());
+    if (p.isEmpty() || d[0] != 5)
+        return r;
+    for (int i = 0, n = (d[3] << 8) | d[4]; i < n; ++i) {
+        const int o = (d[12 + 2 * i] << 8) | d[13 + 2 * i];
+        qsizetype pos = o + 4;
+        std::int64_t k = 0;
+        PaginasBD::LeeVarint(d, p.size(), pos, k);
+        r.append({k, o});
+    }
+    r.append({std::numeric_limits<qint64>::max(), 8});
+    return r;
+}
+
+// A table no index speaks for, grown to three levels, then its middle
+// deleted: interior pages merge and leave old ones on the free list. A child
+// pointer of its root led into such a free interior page, whose children
+// are free leaves of deleted rows (or live ones), and the trunk lost: the
+// live interior page and its leaves are loose and claim the range, whatever
+// the old page's dividers say; no deleted row comes back.
+TEST(CopiasSueltas, UnHijoQueLlevaAUnaPaginaInteriorLibreNoDevuelveFilasBorradas)
+{
+    for (int tp : {1024, 4096}) {
+        SCOPED_TRACE(tp);
+        QTemporaryDir dir;
+        const QString bd = dir.filePath(QStringLiteral("BD.mdb"));
+        EscribeBaseActual(bd);
+        if (tp != 4096)
+            EjecutaEn(bd, "pragma page_size=" + QByteArray::number(tp) + "; vacuum;");
+        const int n = tp == 1024 ? 6000 : 40000;
+        EjecutaEn(bd, QStringLiteral("pragma secure_delete=off;"
+                                     "with recursive n(i) as (select 1 union all select i + 1 from n where i < %1) "
+                                     "insert into Textos (Cod, Creador, Texto, \"Desc\", Categ) "
+                                     "select i, 77, 'Texto ' || i || ' ' || hex(randomblob(40)), 'Texto ' || i, 1 "
+                                     "from n;"
+                                     "delete from Textos where \"Index\" between %2 and %3;")
+                          .arg(n).arg(n / 4).arg(n * 3 / 4).toUtf8());
+        const Contenido antes = LeeContenido(bd);
+        const qint64 raiz = RaizDe(bd, QStringLiteral("Textos"));
+        const QList<std::pair<qint64, int>> deLaRaiz = Divisores(PaginaActual(bd, raiz, tp));
+        ASSERT_GT(deLaRaiz.size(), 1);
+        ASSERT_EQ(PaginaActual(bd, Entero32(PaginaActual(bd, raiz, tp), deLaRaiz[0].second), tp).at(0), char(5));
+        // A free interior page whose first divider is a deleted key.
+        const QSet<qint64> vivas = [&] {
+            const QList<qint64> l = Enteros(bd, QStringLiteral("select pageno from dbstat;"));
+            return QSet<qint64>(l.begin(), l.end());
+        }();
+        qint64 libre = 0, clave = 0;
+        const qint64 paginas = QFileInfo(bd).size() / tp;
+        for (qint64 p = 2; p <= paginas && libre == 0; ++p) {
+            const QList<std::pair<qint64, int>> d = Divisores(PaginaActual(bd, p, tp));
+            if (!vivas.contains(p) && d.size() > 2 && d[0].first >= n / 4 && d[0].first <= n * 3 / 4)
+                libre = p, clave = d[0].first;
+        }
+        ASSERT_GT(libre, 0);
+        int donde = 8;
+        for (const auto& [k, o] : deLaRaiz)
+            if (clave <= k) {
+                donde = o;
+                break;
+            }
+        QByteArray puntero(4, '\0');
+        qToBigEndian<quint32>(quint32(libre), puntero.data());
+        const qint64 tronco = Entero32(PaginaActual(bd, 1, tp), 32);
+        ASSERT_GT(tronco, 0);
+        ASSERT_NE(tronco, libre);
+        EscribePagina(bd, raiz, tp, donde, puntero);
+        EscribePagina(bd, tronco, tp, 0, QByteArray(tp, '\0'));
+        const Contenido legibles = ContenidoLegible(bd, antes);
+        const ArchivoBD::Informe inf = ArchivoBD::Repara(bd);
+        ASSERT_EQ(inf.resultado, ArchivoBD::Resultado::Reparado) << inf.motivo.toStdString();
+        const QStringList registro = ArchivoBD::Registro(inf);
+        SCOPED_TRACE(registro.join(u'\n').toStdString());
+        const Contenido despues = LeeContenido(bd);
+        const QList<Apartada> apartadas = Apartadas(bd);
+        const Balance balance = Compara(antes, legibles, despues, apartadas);
+        EXPECT_EQ(balance.ajenas.mid(0, 8).join(u' ').toStdString(), "");
+        EXPECT_EQ(balance.perdidas.mid(0, 8).join(u' ').toStdString(), "");
+        EXPECT_EQ(PerdidasSinDecir(antes, despues, apartadas, registro).join(u' ').toStdString(), "");
+        EXPECT_TRUE(inf.ConPerdidas());
+    }
+}
+} // namespace

@@ -396,6 +396,8 @@ public:
         }
         ultimaClave_ = kMin;
         seguido_ = true;
+        hojasBajo_.clear();
+        ranuras_.clear();
         Nodo(raiz, kMin, kMax, true, 0);
         Resuelve(kMin);
         EntregaApartadas();
@@ -460,6 +462,9 @@ public:
         std::uint32_t pagina = 0;
         std::vector<std::int64_t> claves;
         bool entera = true; // every cell of it was read
+        // An interior page: claves are the first key of the leaf it leads
+        // to first and the last of the one it leads to last.
+        bool interior = false;
     };
     // The loose leaves whose rows fit table t, which no index read whole
     // speaks for.
@@ -642,6 +647,70 @@ public:
         for (size_t i = antes; i < filas.size(); ++i)
             filas[i].dañada = dañada;
         return filas.size() > antes;
+    }
+
+    // A table's interior page no tree leads to: the keys its leaves hold
+    // lie in [desde, hasta] (as far as its first and last leaf tell), and
+    // filas are the rows of its first leaf (to tell its table by).
+    bool InteriorSuelto(std::uint32_t p, std::int64_t& desde, std::int64_t& hasta, std::vector<Fila>& filas)
+    {
+        std::vector<std::int64_t> divisores;
+        if (p < 2 || uso_[p] != Libre || Pagina(p)[0] != 5)
+            return false;
+        int n = 0;
+        const unsigned char* celdas = Celdas(p, n);
+        if (!celdas || n == 0)
+            return false;
+        for (int i = 0; i < n; ++i) {
+            const int o = (celdas[2 * i] << 8) | celdas[2 * i + 1];
+            int pos = o + 4;
+            std::int64_t clave = 0;
+            if (o < 12 || pos >= util_ || !Varint(p, pos, clave) || (!divisores.empty() && clave <= divisores.back()))
+                return false;
+            divisores.push_back(clave);
+        }
+        desde = divisores.front();
+        hasta = divisores.back();
+        if (const std::uint32_t ultima = HojaBajo(p, kMax)) {
+            std::vector<Fila> suyas;
+            HojaCualquiera(ultima, suyas);
+            if (!suyas.empty())
+                hasta = std::max(hasta, suyas.back().rowid);
+        }
+        if (const std::uint32_t hoja = HojaBajo(p, kMin))
+            HojaCualquiera(hoja, filas);
+        if (!filas.empty())
+            desde = std::min(desde, filas.front().rowid);
+        return true;
+    }
+
+    // The leaf an interior page leads to for key k, down its dividers; 0
+    // where no sound table page leads there.
+    std::uint32_t HojaBajo(std::uint32_t p, std::int64_t k) const
+    {
+        for (int profundidad = 0; Valida(p) && profundidad <= kProfundidadMaxima; ++profundidad) {
+            const int tipo = Pagina(p)[Cabecera(p)];
+            if (tipo == 13)
+                return p;
+            int n = 0;
+            const unsigned char* celdas = tipo == 5 ? Celdas(p, n) : nullptr;
+            if (!celdas)
+                return 0;
+            std::uint32_t hijo = Entero32(Pagina(p) + Cabecera(p) + 8);
+            for (int i = 0; i < n; ++i) {
+                const int o = (celdas[2 * i] << 8) | celdas[2 * i + 1];
+                int pos = o + 4;
+                std::int64_t clave = 0;
+                if (o < Cabecera(p) + 12 || pos >= util_ || !Varint(p, pos, clave))
+                    return 0;
+                if (k <= clave) {
+                    hijo = Entero32(Pagina(p) + o);
+                    break;
+                }
+            }
+            p = hijo;
+        }
+        return 0;
     }
 
     // The rows of a table leaf wherever it lies, read in place, its page
@@ -1046,7 +1115,12 @@ private:
         std::vector<Huella> comunes; // rows of the loose leaves that claim the range
         bool disputa = false;
         std::vector<Fila> suyas;
+        std::vector<const Suelta*> interiores;
         for (const Suelta& s : sueltas_[size_t(tabla_)]) {
+            if (s.interior) {
+                interiores.push_back(&s);
+                continue;
+            }
             const auto desdeAqui = std::upper_bound(s.claves.begin(), s.claves.end(), desde);
             if (desdeAqui == s.claves.end() || !dentro(*desdeAqui))
                 continue;
@@ -1081,13 +1155,48 @@ private:
             for (const Fila& f : suyas)
                 comunes.push_back(HuellaDeFila(f, columnas_));
         }
-        if (!disputa)
-            return {};
         std::sort(comunes.begin(), comunes.end(), MenorHuella);
         std::vector<bool> r(filas.size(), false);
-        for (size_t i = 0; i < filas.size(); ++i)
-            r[i] = !fuera[i] && !std::binary_search(comunes.begin(), comunes.end(), HuellaDeFila(filas[i], columnas_), MenorHuella);
-        return r;
+        bool alguna = false;
+        for (size_t i = 0; i < filas.size(); ++i) {
+            if (fuera[i])
+                continue;
+            const Huella h = HuellaDeFila(filas[i], columnas_);
+            r[i] = (disputa && !std::binary_search(comunes.begin(), comunes.end(), h, MenorHuella))
+                   || std::any_of(interiores.begin(), interiores.end(),
+                                  [&](const Suelta* s) { return Contesta(*s, h); });
+            alguna = alguna || r[i];
+        }
+        return alguna ? r : std::vector<bool>();
+    }
+
+    // Whether a loose interior page speaks against a row read through a
+    // child pointer: the keys it leads to lie within the range a pointer
+    // above the row gives (it may be the page that pointer led to before it
+    // was written over), and the leaf it leads to for that key does not
+    // hold the row as read. Of two interior pages for one range, the
+    // tree's own and a free one a pointer written over leads to instead,
+    // either may be the live one: a free one's leaves hold rows deleted
+    // since, and the dividers a range is told by are those of the page the
+    // pointer leads to.
+    bool Contesta(const Suelta& s, const Huella& h)
+    {
+        if (std::none_of(ranuras_.begin(), ranuras_.end(), [&](const Hueco& r) {
+                return (r.desde == kMin || s.claves.front() > r.desde) && (r.abierto || s.claves.back() <= r.hasta);
+            }))
+            return false;
+        const std::uint32_t hoja = HojaBajo(s.pagina, h.rowid);
+        if (!hoja)
+            return true;
+        auto [i, nueva] = hojasBajo_.try_emplace(hoja);
+        if (nueva) {
+            std::vector<Fila> filas;
+            HojaCualquiera(hoja, filas);
+            for (const Fila& f : filas)
+                i->second.push_back(HuellaDeFila(f, columnas_));
+            std::sort(i->second.begin(), i->second.end(), MenorHuella);
+        }
+        return !std::binary_search(i->second.begin(), i->second.end(), h, MenorHuella);
     }
 
     // A row of a leaf whose range a loose leaf claims too (see Disputadas):
@@ -1121,6 +1230,17 @@ private:
 
     void Nodo(std::uint32_t p, std::int64_t desde, std::int64_t hasta, bool abierto, int profundidad)
     {
+        struct Ranura {
+            std::vector<Hueco>& r;
+            bool puesta;
+            ~Ranura()
+            {
+                if (puesta)
+                    r.pop_back();
+            }
+        } ranura{ranuras_, profundidad > 0};
+        if (ranura.puesta)
+            ranuras_.push_back({desde, hasta, abierto});
         auto perdido = [&] {
             inf_.dañada[tabla_] = true;
             inf_.huecos[tabla_].append({desde, hasta, abierto});
@@ -1283,6 +1403,12 @@ private:
     std::unordered_map<std::uint32_t, std::vector<int>> compartidas_;
     std::vector<std::pair<std::uint32_t, int>> deLaLista_;
     std::vector<std::vector<Suelta>> sueltas_;
+    // The rows of the leaves loose interior pages lead to, by page, for the
+    // table being walked.
+    std::unordered_map<std::uint32_t, std::vector<Huella>> hojasBajo_;
+    // The ranges the pointers on the way down to the page being read give,
+    // below the root.
+    std::vector<Hueco> ranuras_;
     int tabla_ = 0;
     qsizetype columnas_ = 0;
     const std::function<void(int, const Fila&)>* fila_ = nullptr;
@@ -1664,8 +1790,20 @@ Informe Lee(QByteArrayView archivo, const QList<Tabla>& tablas, const QList<std:
         std::vector<Fila> filas;
         for (std::uint32_t p = 2; p <= a.Paginas(); ++p) {
             filas.clear();
+            if (!a.SinArbol(p))
+                continue;
+            // A loose interior page, told to be of a table by the leaf its
+            // first child leads to.
+            std::int64_t desde = 0, hasta = 0;
+            if (a.InteriorSuelto(p, desde, hasta, filas)) {
+                for (size_t t = 0; t < n; ++t)
+                    if (!inf.vivasConocidas[t] && desde <= tope[t] && !filas.empty()
+                        && CabenTodas(filas, tablas[qsizetype(t)]))
+                        sueltas[t].push_back({p, {desde, hasta}, true, true});
+                continue;
+            }
             bool entera = true;
-            if (!a.SinArbol(p) || !a.HojaSueltaEnParte(p, filas, entera))
+            if (!a.HojaSueltaEnParte(p, filas, entera))
                 continue;
             for (size_t t = 0; t < n; ++t) {
                 if (inf.vivasConocidas[t] || (entera && filas.back().rowid > tope[t]) || !CabenTodas(filas, tablas[qsizetype(t)]))
