@@ -220,7 +220,17 @@ void FrmMain::Activar()
         if (isMinimized())
             setWindowState(ultimoEstado_ == 2 ? Qt::WindowMaximized : Qt::WindowNoState);
         raise();
-        activateWindow();
+        // A window that blocks this one (a dialog, a window of its own) is
+        // where the keys can go: it comes to the front over it.
+        QWidget* bloquea = QApplication::activeModalWidget();
+        bool nuestra = bloquea && bloquea->windowModality() == Qt::ApplicationModal;
+        for (QWidget* p = bloquea; p && !nuestra; p = p->parentWidget())
+            nuestra = p == this;
+        if (nuestra && bloquea->isVisible()) {
+            bloquea->raise();
+            bloquea->activateWindow();
+        } else
+            activateWindow();
     } catch (...) {
     }
 }

@@ -363,6 +363,32 @@ TEST_F(Principal, ComandosDeFueraEsperanMientrasHayOperacionLarga)
     EXPECT_EQ(imp->lista, QStringList({"/p.pkg"}));
 }
 
+// A second start sends "Activar": while a window that blocks the main one is
+// open (a modal dialog, a window of its own), that window comes to the front
+// and takes the keys, not the main window, which cannot use them.
+TEST_F(Principal, ActivarConUnaVentanaQueBloqueaLaPrincipalLaActivaAElla)
+{
+    RegistraTodas();
+    Crea();
+    for (const Qt::WindowModality m : {Qt::ApplicationModal, Qt::WindowModal}) {
+        SCOPED_TRACE(m == Qt::ApplicationModal ? "modal" : "propia");
+        QDialog d(f.get());
+        d.setWindowModality(m);
+        d.show();
+        d.activateWindow();
+        Procesa();
+        ASSERT_EQ(QApplication::activeWindow(), &d);
+        f->ComandoDiferible(QStringLiteral("Activar"), QString());
+        Procesa();
+        EXPECT_EQ(QApplication::activeWindow(), &d);
+        d.hide();
+        Procesa();
+    }
+    f->ComandoDiferible(QStringLiteral("Activar"), QString());
+    Procesa();
+    EXPECT_EQ(QApplication::activeWindow(), f.get());
+}
+
 TEST_F(Principal, ComandosDeFueraEsperanMientrasSeVeLaVentanaDeProgreso)
 {
     RegistraTodas();
