@@ -1933,6 +1933,12 @@ bool Recupera(Conexion& c, const QString& destino, Informe& inf, LibroFilas& lib
                 inf.dudosas.append({tablas[t].nombre, n});
     }
     inf.perdidas += perdidasSinRowid;
+    auto legible = [&](const QString& sql) {
+        sqlite3_stmt* st = nullptr;
+        const bool bien = sqlite3_prepare_v2(c.db, sql.toUtf8().constData(), -1, &st, nullptr) == SQLITE_OK;
+        sqlite3_finalize(st);
+        return bien;
+    };
     for (const Objeto& o : objetos)
         if (o.tipo != QLatin1String("table") && !o.sql.isEmpty() && !o.dañada) {
             QString sql = o.sql;
@@ -1943,9 +1949,17 @@ bool Recupera(Conexion& c, const QString& destino, Informe& inf, LibroFilas& lib
                 continue;
             sql.insert(p + o.tipo.size(), QStringLiteral(" nuevo."));
             // An index that the recovered rows break is left out, told; a
-            // write that fails is not.
-            if (!escribe(sql) && !libro.Fallido())
+            // write that fails is not. The engine makes a view over a table
+            // that is not there (its description lost), and fails where it
+            // is read: left out too, told.
+            if (!escribe(sql) && !libro.Fallido()) {
                 inf.sinRehacer << o.nombre;
+            } else if (!libro.Fallido() && o.tipo == QLatin1String("view")
+                       && !legible(QStringLiteral("select * from nuevo.%1 limit 0;").arg(Citado(o.nombre)))) {
+                if (!escribe(QStringLiteral("drop view nuevo.%1;").arg(Citado(o.nombre))))
+                    return falla();
+                inf.sinRehacer << o.nombre;
+            }
             if (libro.Fallido())
                 return falla();
         }

@@ -282,6 +282,14 @@ TEST_F(ReparaEsquema, LaTablaDeUnProfesorSinDescripcionSeGuardaAparte)
                                           .arg(notas.size())))
             << registro.toStdString();
         EXPECT_FALSE(registro.contains(QStringLiteral("páginas sueltas"))) << registro.toStdString();
+        // The teacher's view over it, which the engine would make over a
+        // table that is not there, is left out, told.
+        EXPECT_EQ(inf.sinRehacer, QStringList{QStringLiteral("MisAprobados")});
+        EXPECT_EQ(Enteros(bd, QStringLiteral("select count(*) from sqlite_master where name = 'MisAprobados';")),
+                  QList<qint64>{0});
+        EXPECT_TRUE(registro.contains(QStringLiteral("«MisAprobados» no se pudo hacer de nuevo en la base de datos "
+                                                     "reparada")))
+            << registro.toStdString();
     }
 }
 
