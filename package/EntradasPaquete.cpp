@@ -334,8 +334,13 @@ void cPackage::Exportar()
     } else {
         Atrapa([&] { (*driver)(*this); });
     }
-    if (const int n = inf_.Cierra())
-        AnotaError(TextoPaquete(TextoPaq::ErrorCrearInf).arg(n));
+    if (const int n = inf_.Cierra()) {
+        // The cause, where known, counts as any other full disk's.
+        if (!inf_.Motivo().isEmpty())
+            AnotaError(ErrorEjecucion(n, inf_.Motivo()));
+        else
+            AnotaError(TextoPaquete(TextoPaq::ErrorCrearInf).arg(n));
+    }
     if (const int n = inf_.Abre(UneRuta(carpetaTrabajo_, kInf)))
         AnotaError(TextoPaquete(TextoPaq::ErrorReabrirInf).arg(n));
 }

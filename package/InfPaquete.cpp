@@ -1,5 +1,6 @@
 #include "package/InfPaquete.h"
 
+#include "runtime/ArchivoSeguro.h"
 #include "runtime/Cp1252.h"
 #include "runtime/ErrorEjecucion.h"
 #include "runtime/FileFunction.h"
@@ -198,6 +199,7 @@ QString InfPaquete::Texto(bool blancosAntesDeSecciones) const
 
 int InfPaquete::Cierra()
 {
+    motivo_.clear();
     if (modificado_) {
         // Written beside the old file and renamed over it when whole: a
         // failure leaves the old one as it was.
@@ -205,8 +207,16 @@ int InfPaquete::Cierra()
         errno = 0;
         if (!f.open(QIODevice::WriteOnly))
             return ErrorDeArchivo(f);
-        if (f.write(ACp1252(Texto(true))) < 0 || !f.commit())
+        const QByteArray datos = ACp1252(Texto(true));
+        if (f.write(datos) != datos.size() || !ConfirmaGuardado(f)) {
+            // A full disk, or a file at the largest size it may have, is
+            // said with the folder and which of the two.
+            if (const int sistema = errno; NumeroErrorArchivo(sistema) == CodigoError::DiscoLleno) {
+                motivo_ = MotivoEscritura(ruta_, sistema);
+                return CodigoError::DiscoLleno;
+            }
             return ErrorDeArchivo(f);
+        }
     }
     Reinicia();
     return 0;

@@ -33,6 +33,9 @@ public:
     // Saves when changed (to a temporary name, then renamed), then forgets;
     // 0 or the error number, the held file kept as it was on failure.
     int Cierra();
+    // Why the last Cierra failed, in words, where the system told
+    // (a full disk, a file at its largest size); empty otherwise.
+    const QString& Motivo() const { return motivo_; }
     // Forgets without saving.
     void Reinicia();
     // The file text from the held lines.
@@ -64,4 +67,5 @@ private:
     QStringList lineas_;
     std::vector<Seccion> secciones_;
     bool modificado_ = false;
+    QString motivo_;
 };

@@ -3,6 +3,7 @@
 #include "fuzz/ArnesPaquete.h"
 
 #include "runtime/ErrorEjecucion.h"
+#include "testsupport/LimiteArchivos.h"
 #include "testsupport/Prueba.h"
 
 #include <QDateTime>
@@ -162,6 +163,33 @@ TEST(InfPaquete, UnFalloAlGuardarConservaLoRetenido)
     EXPECT_TRUE(inf.Retenido());
     EXPECT_TRUE(inf.Modificado());
     EXPECT_EQ(inf.Lee(QStringLiteral("GENERAL"), QStringLiteral("Tipo")), QStringLiteral("x"));
+}
+
+// A save stopped by the limit on this program's files: error 61 with the
+// folder and that cause, the earlier file and the held lines kept.
+TEST(InfPaquete, UnGuardadoEnElTamañoMaximoLoDice)
+{
+    CarpetaTemporal tmp;
+    const QString ruta = tmp.Ruta(QStringLiteral("Package.inf"));
+    tmp.Escribe(QStringLiteral("Package.inf"), "[GENERAL]\r\nTipo=x\r\n");
+    InfPaquete inf;
+    ASSERT_EQ(inf.Abre(ruta), 0);
+    for (int i = 0; i < 200; ++i)
+        inf.Escribe(QStringLiteral("GENERAL"), QStringLiteral("clave%1").arg(i), QStringLiteral("valor"));
+    int n = 0;
+    {
+        LimiteTamañoArchivos limite(1000);
+        n = inf.Cierra();
+    }
+    EXPECT_EQ(n, 61);
+    EXPECT_EQ(inf.Motivo(), QStringLiteral("No se puede escribir en la carpeta %1: %2.")
+                                .arg(QDir::toNativeSeparators(tmp.Ruta()), MotivoLimiteTamaño()));
+    EXPECT_EQ(tmp.Lee(QStringLiteral("Package.inf")), QByteArray("[GENERAL]\r\nTipo=x\r\n"));
+    EXPECT_TRUE(inf.Retenido());
+    EXPECT_EQ(inf.Lee(QStringLiteral("GENERAL"), QStringLiteral("clave199")), QStringLiteral("valor"));
+    // Saved once there is room, the reason is gone.
+    EXPECT_EQ(inf.Cierra(), 0);
+    EXPECT_EQ(inf.Motivo(), QString());
 }
 
 TEST(InfPaquete, ExtraeLinea)

@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSaveFile>
 
 #include <cerrno>
 #include <csignal>
@@ -65,7 +66,11 @@ bool Termina(int& fd, const QString& temporal, const QString& destino, int& erro
         ::unlink(QFile::encodeName(temporal).constData());
         return false;
     }
-    ::SincronizaCarpeta(QFileInfo(destino).absolutePath());
+    // Not on disk, not done: after a power cut the name may be the old one's.
+    if (!::SincronizaCarpeta(QFileInfo(destino).absolutePath())) {
+        error = errno ? errno : EIO;
+        return false;
+    }
     return true;
 }
 }
@@ -209,6 +214,18 @@ QString MotivoEscritura(const QString& archivo, int numeroSistema)
 void EscrituraSinSenalDeTamaño()
 {
     ::signal(SIGXFSZ, SIG_IGN);
+}
+
+bool ConfirmaGuardado(QSaveFile& f)
+{
+    errno = 0;
+    if (!f.flush()) {
+        const int error = errno ? errno : EIO;
+        f.cancelWriting();
+        errno = error;
+        return false;
+    }
+    return f.commit();
 }
 
 bool SincronizaCarpeta(const QString& carpeta)

@@ -11,6 +11,7 @@
 #include <sys/types.h>
 
 class QFile;
+class QSaveFile;
 
 // Whether the path (links followed) names a regular file. Only looks.
 bool EsArchivoRegular(const QString& ruta);
@@ -55,10 +56,18 @@ void EscrituraSinSenalDeTamaño();
 QString MotivoEscritura(const QString& archivo, int numeroSistema);
 
 // Writes the bytes to a temporary file beside the target, flushed to disk,
-// and renames it over the target; a failure leaves the target as it was and
-// no temporary file. motivo gets the reason.
+// and renames it over the target, the folder flushed too; a failure leaves
+// the target as it was and no temporary file, but for a folder that could
+// not be flushed: the new file has the name then, and may lose it to a
+// power cut. motivo gets the reason.
 bool EscribeArchivoEntero(const QString& archivo, const QByteArray& datos, QString* motivo = nullptr,
                           mode_t modo = 0600);
+
+// Commits a QSaveFile only once all it buffered has been written: its commit
+// flushes the buffer while closing without looking at the result, so a write
+// cut short there (a full disk, the limit on file size) would be renamed into
+// place truncated. False, with errno and nothing renamed, when it fails.
+bool ConfirmaGuardado(QSaveFile& f);
 
 // Flushes the folder's list of names to disk, so that a file renamed or
 // made in it is there after a power cut. False, with errno, when it cannot.
@@ -95,8 +104,10 @@ public:
     ~EscrituraArchivo() override;
     // Makes the temporary file; false with Motivo() when it cannot.
     bool Abre();
-    // Flushes to disk and renames over the target; false, with the target
-    // untouched and the temporary file gone, when any write failed.
+    // Flushes to disk, renames over the target and flushes the folder;
+    // false, with the target untouched and the temporary file gone, when
+    // any write failed (or, the file renamed, when the folder could not be
+    // flushed).
     bool Confirma();
     // Drops the temporary file.
     void Descarta();

@@ -9,11 +9,30 @@
 #include <QFile>
 #include <gtest/gtest.h>
 
+#include <dlfcn.h>
 #include <fcntl.h>
 #include <grp.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+// fsync of the folder named here fails (an error of the device) while a
+// test sets it.
+QByteArray gCarpetaSinVolcar;
+
+extern "C" int fsync(int fd)
+{
+    static const auto real = reinterpret_cast<int (*)(int)>(::dlsym(RTLD_NEXT, "fsync"));
+    if (!gCarpetaSinVolcar.isEmpty()) {
+        char ruta[4096];
+        const ssize_t n = ::readlink(("/proc/self/fd/" + QByteArray::number(fd)).constData(), ruta, sizeof ruta);
+        if (n > 0 && QByteArray(ruta, n) == gCarpetaSinVolcar) {
+            errno = EIO;
+            return -1;
+        }
+    }
+    return real(fd);
+}
 
 namespace {
 
@@ -94,6 +113,38 @@ TEST(ArchivoSeguro, DiscoLlenoDejaElAnteriorYLoDice)
     EXPECT_EQ(motivo, MotivoLimiteTamaño());
     EXPECT_EQ(tmp.Lee(QStringLiteral("foto.jpg")), QByteArray("anterior"));
     EXPECT_EQ(Sobrantes(tmp.Ruta()), QStringList{QStringLiteral("foto.jpg")});
+}
+
+// The file renamed into place but its folder not flushed (a failing
+// device): the write is not reported done, and says why; nothing is left
+// beside it.
+TEST(ArchivoSeguro, UnaCarpetaSinVolcarNoDaLaEscrituraPorHecha)
+{
+    struct Caso {
+        const char* nombre;
+        std::function<bool(const QString&, QString&)> escribe;
+    };
+    const Caso casos[] = {
+        {"entera", [](const QString& d, QString& m) { return EscribeArchivoEntero(d, "nuevo", &m); }},
+        {"por partes", [](const QString& d, QString& m) {
+             EscrituraArchivo f(d);
+             const bool bien = f.Abre() && f.write("nuevo") == 5 && f.Confirma();
+             m = f.Motivo();
+             return bien;
+         }},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        CarpetaTemporal tmp;
+        ASSERT_TRUE(tmp.Escribe(QStringLiteral("registro"), "anterior"));
+        QString motivo;
+        gCarpetaSinVolcar = QFile::encodeName(QDir(tmp.Ruta()).canonicalPath());
+        const bool hecha = c.escribe(tmp.Ruta(QStringLiteral("registro")), motivo);
+        gCarpetaSinVolcar.clear();
+        EXPECT_FALSE(hecha);
+        EXPECT_EQ(motivo, MotivoSistema(EIO));
+        EXPECT_EQ(Sobrantes(tmp.Ruta()), QStringList{QStringLiteral("registro")});
+    }
 }
 
 // A program that meets the limit on its files' size half way through a save

@@ -838,6 +838,27 @@ TEST(IniFilePlus, AFailedSaveGivesItsReason)
     }
 }
 
+// The limit on file size met part way through the save (a disk that fills
+// stops it the same way): not reported saved, the earlier file whole.
+TEST(CIniFilePlus, ASaveCutShortIsNotSaved)
+{
+    CarpetaTemporal t;
+    QByteArray antes = "[A]\r\n";
+    for (int i = 0; i < 100; ++i)
+        antes += "clave" + QByteArray::number(i) + "=valor\r\n";
+    t.Escribe("a.ini", antes);
+    CIniFilePlus ini;
+    ASSERT_EQ(ini.OpenINI(t.Ruta("a.ini")), 0);
+    ini.PutINIData("A", "k", "2");
+    {
+        LimiteTamañoArchivos limite(1000);
+        EXPECT_EQ(ini.CloseINI(), CodigoError::DiscoLleno);
+    }
+    EXPECT_EQ(t.Lee("a.ini"), antes);
+    EXPECT_EQ(QDir(t.Ruta()).entryList(QDir::Files | QDir::Hidden), QStringList{"a.ini"});
+    EXPECT_EQ(ini.GetINIData("A", "k"), "2");
+}
+
 // What is left of a settings file after a crash or a bad copy (zeros, random
 // bytes, a wide-character file) is not text: it is put aside like any other
 // file that cannot be loaded. Every other byte is text, control characters

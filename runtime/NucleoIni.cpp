@@ -1,6 +1,7 @@
 #include "runtime/NucleoIni.h"
 
 #include "platform/Reloj.h"
+#include "runtime/ArchivoSeguro.h"
 #include "runtime/Cp1252.h"
 #include "runtime/ErrorEjecucion.h"
 #include "runtime/FileFunction.h"
@@ -232,7 +233,7 @@ std::int16_t NucleoIni::Escribe(const QString& archivo, bool privado, int* siste
         return err ? NumeroErrorArchivo(err) : CodigoError::ErrorEntradaSalida;
     }
     errno = 0;
-    if (!f.commit()) {
+    if (!ConfirmaGuardado(f)) {
         err = errno;
         return err ? NumeroErrorArchivo(err) : CodigoError::ErrorAccesoRuta;
     }
