@@ -1,13 +1,16 @@
 #include "runtime/cResMgr.h"
 
 #include "runtime/Cp1252.h"
+#include "runtime/ArchivoSeguro.h"
 #include "runtime/ErrorEjecucion.h"
+#include "runtime/FileFunction.h"
 
 #include <QBuffer>
 #include <QFileInfo>
 #include <QImageReader>
 #include <QtEndian>
 #include <algorithm>
+#include <cerrno>
 #include <limits>
 
 namespace {
@@ -294,29 +297,35 @@ void cResMgr::SaveResource(const QString& tipo, std::int32_t id, const QString& 
     const Recurso* r = Busca(tipo, id);
     if (!r)
         return;
-    QFile salida(ruta);
-    if (!salida.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-        SetResourceError(CodigoError::ErrorAccesoRuta, salida.errorString());
-        return;
-    }
     if (!archivo_.isOpen() || !archivo_.seek(r->posicion)) {
         SetResourceError(CodigoError::ErrorEntradaSalida);
         return;
     }
+    // Written whole beside the target and renamed over it: a failure leaves
+    // what was there, and says the system's reason (a full disk, a file at
+    // its largest size).
+    EscrituraArchivo salida(ruta, 0666 & ~MascaraCreacion());
+    const auto falla = [&](int numero) {
+        const int sistema = salida.ErrorSistema();
+        if (sistema && numero == CodigoError::DiscoLleno)
+            numero = NumeroErrorArchivo(sistema);
+        SetResourceError(numero, MotivoEscritura(ruta, sistema ? sistema : EIO));
+    };
+    if (!salida.Abre())
+        return falla(CodigoError::ErrorAccesoRuta);
     qint64 quedan = r->longitud;
     while (quedan > 0) {
         const QByteArray bloque = archivo_.read(qMin(quedan, kBloque));
         if (bloque.isEmpty()) {
             SetResourceError(62);
-            break;
+            return;
         }
-        if (salida.write(bloque) != bloque.size()) {
-            SetResourceError(CodigoError::DiscoLleno, salida.errorString());
-            break;
-        }
+        if (salida.write(bloque) != bloque.size())
+            return falla(CodigoError::DiscoLleno);
         quedan -= bloque.size();
     }
-    salida.close();
+    if (!salida.Confirma())
+        falla(CodigoError::DiscoLleno);
 }
 
 void LeeImagenesRecursos(cResMgr& recursos, const std::function<void(int, const QImage&)>& pon,

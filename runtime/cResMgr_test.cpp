@@ -1,9 +1,11 @@
 #include "runtime/cResMgr.h"
 
 #include "runtime/Cp1252.h"
+#include "testsupport/LimiteArchivos.h"
 #include "testsupport/Prueba.h"
 
 #include <QBuffer>
+#include <QDir>
 #include <QtEndian>
 #include <map>
 #include <set>
@@ -228,6 +230,29 @@ TEST_F(ResMgrTest, SaveResourceCopiesTheDataInBlocks)
     EXPECT_TRUE(res.ResourceExists(QStringLiteral("PNG"), 1));
     EXPECT_EQ(res.GetResourceString(QStringLiteral("PNG"), 1), QString());
     EXPECT_NE(res.LastError(), 0);
+}
+
+// A save stopped by the limit on this program's files (in the middle, or
+// with nothing left to write but the end): the earlier file stays, nothing
+// is left over, and error 61 says the folder and that cause.
+TEST_F(ResMgrTest, SaveResourceAtTheLargestSizeSaysSoAndKeepsTheFile)
+{
+    Abre(Cabecera() + Registro("PNG", 1, QByteArray(200000, 'p')) + Registro("PNG", 2, QByteArray(1000, 'q')));
+    ASSERT_TRUE(res.IsOpen());
+    for (const auto& [id, limite] : {std::pair{1, rlim_t(1000)}, std::pair{2, rlim_t(999)}}) {
+        SCOPED_TRACE(id);
+        ASSERT_TRUE(dir.Escribe(QStringLiteral("uno.png"), "anterior"));
+        {
+            LimiteTamañoArchivos l(limite);
+            res.SaveResource(QStringLiteral("PNG"), id, dir.Ruta(QStringLiteral("uno.png")));
+        }
+        EXPECT_EQ(res.LastError(), 61);
+        EXPECT_EQ(res.LastErrorText(), QStringLiteral("No se puede escribir en la carpeta %1: %2.")
+                                           .arg(QDir::toNativeSeparators(dir.Ruta()), MotivoLimiteTamaño()));
+        EXPECT_EQ(dir.Lee(QStringLiteral("uno.png")), QByteArray("anterior"));
+        EXPECT_EQ(QDir(dir.Ruta()).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot),
+                  (QStringList{QStringLiteral("r.vrf"), QStringLiteral("uno.png")}));
+    }
 }
 
 TEST_F(ResMgrTest, PicturesDecodeFromMemory)

@@ -1,5 +1,6 @@
 #include "package/archivo/RutaEntrada.h"
 
+#include "runtime/ArchivoSeguro.h"
 #include "runtime/ErrorEjecucion.h"
 #include "runtime/FileFunction.h"
 
@@ -17,8 +18,12 @@ namespace {
 
 [[noreturn]] void FalloArchivo(int porDefecto, const QString& ruta)
 {
-    const int n = errno ? NumeroErrorArchivo(errno) : porDefecto;
-    LanzaError(n ? n : porDefecto, {}, ruta);
+    const int sistema = errno;
+    const int n = sistema ? NumeroErrorArchivo(sistema) : porDefecto;
+    // A full disk, or a file at the largest size it may have, is said with
+    // the folder and which of the two.
+    LanzaError(n ? n : porDefecto,
+               n == CodigoError::DiscoLleno && sistema ? MotivoEscritura(ruta, sistema) : QString(), ruta);
 }
 
 // The name's elements, "." dropped; empty when the name may not be placed:
@@ -117,6 +122,13 @@ ArchivoNuevo::~ArchivoNuevo()
         f_.close();
         f_.remove();
     }
+}
+
+void ArchivoNuevo::Escribe(const char* datos, qint64 largo)
+{
+    errno = 0;
+    if (f_.write(datos, largo) != largo)
+        FalloArchivo(CodigoError::DiscoLleno, destino_);
 }
 
 void ArchivoNuevo::Confirma()

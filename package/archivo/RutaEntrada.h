@@ -39,6 +39,8 @@ public:
     ArchivoNuevo& operator=(const ArchivoNuevo&) = delete;
 
     QIODevice& Dispositivo() { return f_; }
+    // Writes it all or raises the file error, with the system's reason.
+    void Escribe(const char* datos, qint64 largo);
     void Confirma();
 
 private:

@@ -341,8 +341,8 @@ bool cUnzip::Unzip()
             if (total > LimiteExtraccion)
                 LanzaError(CodigoError::Desbordamiento,
                            QStringLiteral("El archivo ZIP se expande más de lo permitido"), zipFile_);
-            if (salida && salida->Dispositivo().write(trozo.data(), leidos) != leidos)
-                LanzaError(CodigoError::DiscoLleno, {}, ruta);
+            if (salida)
+                salida->Escribe(trozo.data(), leidos);
         }
         if (prueba_)
             continue;

@@ -3,6 +3,7 @@
 
 #include "package/archivo/PruebaArchivo.h"
 #include "runtime/ErrorEjecucion.h"
+#include "testsupport/LimiteArchivos.h"
 #include "testsupport/Prueba.h"
 
 #include <QDir>
@@ -10,6 +11,10 @@
 #include <QProcess>
 #include <gtest/gtest.h>
 #include <zip.h>
+
+#include <optional>
+
+using namespace Qt::StringLiterals;
 
 using namespace prueba;
 
@@ -334,6 +339,35 @@ TEST(LectorZip, BombStopsAtTheCap)
     u.LimiteExtraccion = 12 << 20;
     EXPECT_TRUE(u.Unzip());
     EXPECT_EQ(QFileInfo(dir.Ruta("fuera/dos.bin")).size(), 6 << 20);
+}
+
+// An entry stopped by the limit on this program's files, written at once
+// or kept in the buffer until the end: error 61 says the folder and that
+// cause, not a bare full disk, and no part of it is left.
+TEST(LectorZip, UnaEntradaEnElTamañoMaximoLoDice)
+{
+    for (const qsizetype largo : {qsizetype(5000), qsizetype(200000)}) {
+        SCOPED_TRACE(largo);
+        CarpetaTemporal dir;
+        HazZip(dir.Ruta("a.zip"), {{"grande.bin", Aleatorios(largo, 7)}});
+        cUnzip u;
+        u.ZipFile(dir.Ruta("a.zip"));
+        u.UnzipFolder(dir.Ruta("fuera"));
+        ASSERT_TRUE(QDir().mkpath(dir.Ruta("fuera")));
+        std::optional<ErrorEjecucion> error;
+        try {
+            LimiteTamañoArchivos limite(1000);
+            u.Unzip();
+        } catch (const ErrorEjecucion& e) {
+            error = e;
+        }
+        ASSERT_TRUE(error);
+        EXPECT_EQ(error->Numero(), CodigoError::DiscoLleno);
+        EXPECT_EQ(error->Descripcion(), u"No se puede escribir en la carpeta %1: %2."_s.arg(
+                                            QDir::toNativeSeparators(dir.Ruta("fuera")), MotivoLimiteTamaño()));
+        EXPECT_EQ(QDir(dir.Ruta("fuera")).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                  QStringList{});
+    }
 }
 
 TEST(LectorZip, DamagedArchiveIsAnError)
