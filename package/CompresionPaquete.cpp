@@ -369,8 +369,12 @@ void cPackage::CopiaArchivo(const QString& origen, const QString& destino, const
         ValorEstado = static_cast<std::int32_t>(std::min<qint64>(copiados, INT32_MAX));
         NotificaEstado();
     }
-    if (!d.commit())
-        LanzaError(CodigoError::ErrorEntradaSalida, {}, QStringLiteral("CopiaArchivo"));
+    errno = 0;
+    if (!ConfirmaGuardado(d)) {
+        const int error = errno;
+        LanzaError(error ? NumeroErrorArchivo(error) : CodigoError::ErrorEntradaSalida,
+                   error ? MotivoEscritura(destino, error) : QString(), QStringLiteral("CopiaArchivo"));
+    }
     OcultaEstado();
     maximoEstado_ = 0;
 }

@@ -4,6 +4,7 @@
 #include "package/archivo/cZip.h"
 #include "platform/Avisos.h"
 #include "runtime/ErrorEjecucion.h"
+#include "testsupport/LimiteArchivos.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -325,4 +326,12 @@ TEST_F(Compresion, CopiaArchivoConProgreso)
                                            QStringLiteral("Set:|Copiando...|1100|1100"), QStringLiteral("Hide")}));
     EXPECT_EQ(p.MaximoEstado(), 0);
     EXPECT_THROW(p.CopiaArchivo(tmp.Ruta(QStringLiteral("falta")), tmp.Ruta(QStringLiteral("c2")), {}), ErrorEjecucion);
+    // Stopped at the limit on file size with every block in the save's
+    // buffer: an error, and the earlier copy stays whole.
+    {
+        LimiteTamañoArchivos limite(1000);
+        EXPECT_THROW(p.CopiaArchivo(tmp.Ruta(QStringLiteral("origen.bin")), tmp.Ruta(QStringLiteral("copia.bin")), {}),
+                     ErrorEjecucion);
+    }
+    EXPECT_EQ(tmp.Lee(QStringLiteral("copia.bin")), datos);
 }

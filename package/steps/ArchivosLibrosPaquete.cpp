@@ -6,6 +6,7 @@
 #include "data/cRecordset.h"
 #include "package/cPackage.h"
 #include "package/steps/PasosPaquete.h"
+#include "runtime/ArchivoSeguro.h"
 #include "runtime/Colisiones.h"
 #include "runtime/ErrorEjecucion.h"
 #include "runtime/FileFunction.h"
@@ -16,6 +17,8 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QSaveFile>
+
+#include <cerrno>
 
 using namespace Qt::StringLiterals;
 
@@ -41,8 +44,12 @@ void CopiaArchivoLibro(const QString& origen, const QString& destino)
         if (n == 0)
             break;
     }
-    if (!d.commit())
-        LanzaError(CodigoError::ErrorEntradaSalida, destino);
+    errno = 0;
+    if (!ConfirmaGuardado(d)) {
+        const int error = errno;
+        LanzaError(error ? NumeroErrorArchivo(error) : CodigoError::ErrorEntradaSalida,
+                   error ? MotivoEscritura(destino, error) : destino);
+    }
 }
 
 void CreaCarpetaDe(const QString& archivo)

@@ -14,6 +14,7 @@
 #include "runtime/FileFunction.h"
 #include "runtime/Generales.h"
 #include "runtime/Seguridad.h"
+#include "testsupport/ProcesoHijo.h"
 
 #include <QFileInfo>
 
@@ -571,6 +572,38 @@ TEST_P(CarpetasLibros, ArchivosDeLibrosIdaYVuelta)
             EXPECT_EQ(tmp.Lee(u"b/OtrosLibros/Historia/Tema1/p.htm"_s), QByteArray("protegido"));
         }
     }
+}
+
+// The books folder's disk fills with only the end of a page's file left to
+// write (the part a save keeps until it closes): the import says the disk
+// is full, and neither a cut-short file nor a stray one is left there.
+TEST_P(CarpetasLibros, UnArchivoDeLibroQueNoCabeEnteroNoQuedaCortado)
+{
+    if (GetParam() == Motor::Servidor)
+        GTEST_SKIP() << "los archivos de los libros no dependen del motor";
+    const QString origen = tmp.Ruta(u"a/Libros"_s), destino = tmp.Ruta(u"b/OtrosLibros"_s);
+    // Two whole blocks of the copy, then a tail smaller than a block.
+    const QByteArray pagina(2 * 65536 + 8192, 'p');
+    tmp.Escribe(u"a/Libros/Historia/Tema1/p.htm"_s, pagina);
+    QDir().mkpath(destino);
+    Ej(*a, u"insert into Libros (Index, Cod, Creador, Titulo) values (1, 10, 7, 'Historia');"_s);
+    Ej(*a, u"insert into Capitulos (Index, Cod, Creador, Libro, Num, Titulo) values (81, 81, 7, 1, 1, 'Tema');"_s);
+    Ej(*a, u"insert into Paginas (Index, Cod, Creador, Capitulo, Num, URL) values (91, 91, 7, 81, 1, "
+           u"'Historia\\Tema1\\p.htm');"_s);
+    entorno.carpetaLibros = origen;
+    const QString paquete = Exporta([&](cPackage& p) { p.Añadir(1, TipoElem::Libro); }, 1.0, TipoPaq::Libro, true);
+    entorno.carpetaLibros = destino;
+    const int r = EnDiscoDe(destino, 2 * 65536, [&] {
+        const QStringList lineas = Importa(paquete);
+        EXPECT_EQ(lineas.size(), 1) << lineas.join(u'\n').toStdString();
+        EXPECT_TRUE(lineas.value(0).contains(u"el disco está lleno"_s)) << lineas.value(0).toStdString();
+        const QDir tema(destino + u"/Historia/Tema1"_s);
+        EXPECT_EQ(tema.entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
+        return ::testing::Test::HasFailure() ? 1 : 0;
+    });
+    if (r == -1)
+        GTEST_SKIP() << "el sistema no deja montar un disco propio";
+    EXPECT_EQ(r, 0);
 }
 
 // A page whose file lay outside the books folder opens on the other
