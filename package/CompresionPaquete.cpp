@@ -7,6 +7,7 @@
 #include "package/TextosPaquete.h"
 #include "package/cPackage.h"
 #include "platform/Avisos.h"
+#include "platform/ConfirmaGuardado.h"
 #include "platform/EstiloMsg.h"
 #include "runtime/ArchivoSeguro.h"
 #include "runtime/CarpetasSistema.h"

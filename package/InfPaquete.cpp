@@ -1,5 +1,6 @@
 #include "package/InfPaquete.h"
 
+#include "platform/ConfirmaGuardado.h"
 #include "runtime/ArchivoSeguro.h"
 #include "runtime/Cp1252.h"
 #include "runtime/ErrorEjecucion.h"

@@ -1,5 +1,7 @@
 #include "platform/Registro.h"
 
+#include "platform/ConfirmaGuardado.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -151,6 +153,6 @@ bool EscribeValorRegistro(const QString& clave, const QString& valor, const QStr
     if (nuevo)
         f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser
                          | QFileDevice::WriteUser);
-    f.write((lineas.join(u'\n') + u'\n').toUtf8());
-    return f.commit();
+    const QByteArray datos = (lineas.join(u'\n') + u'\n').toUtf8();
+    return f.write(datos) == datos.size() && ConfirmaGuardado(f);
 }

@@ -1,5 +1,6 @@
 #include "platform/Registro.h"
 
+#include "testsupport/LimiteArchivos.h"
 #include "testsupport/Prueba.h"
 
 #include <gtest/gtest.h>
@@ -60,4 +61,21 @@ TEST(Registro, EscribeYReemplaza)
     EXPECT_EQ(LeeValorRegistro("HKEY_USERS\\A", "Tres"), QString("3 linea"));
     EXPECT_EQ(LeeValorRegistro("HKEY_USERS\\B", "Dos"), QString("2"));
     EXPECT_EQ(QString::fromUtf8(t.Lee("sub/r.ini")).count("[HKEY_USERS\\A]"), 1);
+}
+
+// The store's end cannot be written (the limit on file size, as a full disk
+// stops it): not reported written, and the earlier store stays whole.
+TEST(Registro, UnGuardadoCortadoNoSeDaPorHecho)
+{
+    CarpetaTemporal t;
+    ArchivoDePrueba a(t.Ruta("r.ini"));
+    for (int i = 0; i < 50; ++i)
+        ASSERT_TRUE(EscribeValorRegistro("HKEY_USERS\\A", QString("Valor%1").arg(i), "dato"));
+    const QByteArray antes = t.Lee("r.ini");
+    ASSERT_GT(antes.size(), 500);
+    {
+        LimiteTamañoArchivos limite(500);
+        EXPECT_FALSE(EscribeValorRegistro("HKEY_USERS\\B", "Nuevo", "1"));
+    }
+    EXPECT_EQ(t.Lee("r.ini"), antes);
 }

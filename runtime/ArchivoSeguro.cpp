@@ -5,7 +5,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include <cerrno>
 #include <csignal>
@@ -214,18 +213,6 @@ QString MotivoEscritura(const QString& archivo, int numeroSistema)
 void EscrituraSinSenalDeTamaño()
 {
     ::signal(SIGXFSZ, SIG_IGN);
-}
-
-bool ConfirmaGuardado(QSaveFile& f)
-{
-    errno = 0;
-    if (!f.flush()) {
-        const int error = errno ? errno : EIO;
-        f.cancelWriting();
-        errno = error;
-        return false;
-    }
-    return f.commit();
 }
 
 bool SincronizaCarpeta(const QString& carpeta)

@@ -11,7 +11,6 @@
 #include <sys/types.h>
 
 class QFile;
-class QSaveFile;
 
 // Whether the path (links followed) names a regular file. Only looks.
 bool EsArchivoRegular(const QString& ruta);
@@ -62,12 +61,6 @@ QString MotivoEscritura(const QString& archivo, int numeroSistema);
 // power cut. motivo gets the reason.
 bool EscribeArchivoEntero(const QString& archivo, const QByteArray& datos, QString* motivo = nullptr,
                           mode_t modo = 0600);
-
-// Commits a QSaveFile only once all it buffered has been written: its commit
-// flushes the buffer while closing without looking at the result, so a write
-// cut short there (a full disk, the limit on file size) would be renamed into
-// place truncated. False, with errno and nothing renamed, when it fails.
-bool ConfirmaGuardado(QSaveFile& f);
 
 // Flushes the folder's list of names to disk, so that a file renamed or
 // made in it is there after a power cut. False, with errno, when it cannot.

@@ -1,7 +1,7 @@
 #include "runtime/NucleoIni.h"
 
+#include "platform/ConfirmaGuardado.h"
 #include "platform/Reloj.h"
-#include "runtime/ArchivoSeguro.h"
 #include "runtime/Cp1252.h"
 #include "runtime/ErrorEjecucion.h"
 #include "runtime/FileFunction.h"

@@ -6,6 +6,7 @@
 #include "data/cRecordset.h"
 #include "package/cPackage.h"
 #include "package/steps/PasosPaquete.h"
+#include "platform/ConfirmaGuardado.h"
 #include "runtime/ArchivoSeguro.h"
 #include "runtime/Colisiones.h"
 #include "runtime/ErrorEjecucion.h"

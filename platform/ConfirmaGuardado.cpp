@@ -1,0 +1,17 @@
+#include "platform/ConfirmaGuardado.h"
+
+#include <QSaveFile>
+
+#include <cerrno>
+
+bool ConfirmaGuardado(QSaveFile& f)
+{
+    errno = 0;
+    if (!f.flush()) {
+        const int error = errno ? errno : EIO;
+        f.cancelWriting();
+        errno = error;
+        return false;
+    }
+    return f.commit();
+}
