@@ -1,6 +1,7 @@
 #include "maintenance/cFileIcon.h"
 
 #include "maintenance/cResources.h"
+#include "platform/ConfirmaGuardado.h"
 #include "runtime/ErrorEjecucion.h"
 
 #include <QFile>
@@ -216,7 +217,7 @@ bool cFileIcon::SaveIcon(const QString& nombre)
     if (!f.open(QIODevice::WriteOnly))
         Falla(1052, QStringLiteral("Couldn't open file for writing."));
     const QByteArray d = DatosIco();
-    if (f.write(d) != d.size() || !f.commit())
+    if (f.write(d) != d.size() || !ConfirmaGuardado(f))
         Falla(1053, QStringLiteral("General failure writing icon."));
     return true;
 }

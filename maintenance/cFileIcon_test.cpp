@@ -2,6 +2,7 @@
 #include "maintenance/cResources.h"
 
 #include "runtime/ErrorEjecucion.h"
+#include "testsupport/LimiteArchivos.h"
 
 #include <QDir>
 #include <QFile>
@@ -172,6 +173,27 @@ TEST(FileIcon, GuardaYCargaUnIco)
     EXPECT_EQ(j.ImageWidth(2), 48);
     EXPECT_EQ(j.DatosIco(), i.DatosIco());
     EXPECT_FALSE(j.Imagen(2).isNull());
+}
+
+// The end of the icon cannot be written (the limit on file size, as a full
+// disk stops it): an error, and the earlier icon stays whole.
+TEST(FileIcon, UnIcoCortadoNoSustituyeAlAnterior)
+{
+    QTemporaryDir dir;
+    const QString ruta = dir.filePath(QStringLiteral("a.ico"));
+    cFileIcon pequeño;
+    pequeño.AddImage(16, 16, 2);
+    ASSERT_TRUE(pequeño.SaveIcon(ruta));
+    cFileIcon grande;
+    grande.AddImage(48, 48, 16);
+    ASSERT_GT(grande.DatosIco().size(), 1000);
+    {
+        LimiteTamañoArchivos limite(1000);
+        EXPECT_EQ(Numero([&] { grande.SaveIcon(ruta); }), ErrorIcono::Base + 1053);
+    }
+    cFileIcon leido;
+    ASSERT_TRUE(leido.LoadIcon(ruta));
+    EXPECT_EQ(leido.DatosIco(), pequeño.DatosIco());
 }
 
 TEST(FileIcon, IcosMalFormados)

@@ -2,6 +2,7 @@
 
 #include "options/frmOpciones2.h"
 #include "package/archivo/cVPK.h"
+#include "platform/ConfirmaGuardado.h"
 #include "runtime/CIniFilePlus.h"
 #include "runtime/ErrorEjecucion.h"
 #include "runtime/FileFunction.h"
@@ -100,7 +101,7 @@ bool CopiaEntera(const QString& origen, const QString& destino)
         if (salida.write(bloque, n) != n)
             return false;
     }
-    return salida.commit();
+    return ConfirmaGuardado(salida);
 }
 
 // Sets (or empties) the application's line; a missing list is made.

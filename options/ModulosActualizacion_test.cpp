@@ -3,8 +3,10 @@
 #include "package/archivo/cVPK.h"
 #include "shell/Globales.h"
 #include "platform/EstiloMsg.h"
+#include "testsupport/LimiteArchivos.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QPushButton>
 #include <QTreeWidget>
 
@@ -105,6 +107,23 @@ TEST_F(Actualizaciones, AgregarSustituyeElModuloAnterior)
     r = AgregaModulo(t2, carpeta);
     EXPECT_EQ(r.fallo, FalloModulo::Ninguno);
     EXPECT_TRUE(Hay(QStringLiteral("t2.vpk")));
+}
+
+// The module's end cannot be copied (the limit on file size, as a full disk
+// stops it): not added, no file cut short left in the folder, the list as
+// it was.
+TEST_F(Actualizaciones, UnModuloQueNoCabeEnteroNoSeAgrega)
+{
+    const QString tutor = Modulo(QStringLiteral("tutor.vpk"), Desc("VelmoraPrf", "Velmora Tutor 2", "2.0"));
+    const QString lista = Lista();
+    ResultadoModulo r;
+    {
+        LimiteTamañoArchivos limite(QFileInfo(tutor).size() - 10);
+        r = AgregaModulo(tutor, carpeta);
+    }
+    EXPECT_EQ(r.fallo, FalloModulo::NoSeCopia);
+    EXPECT_FALSE(Hay(QStringLiteral("tutor.vpk")));
+    EXPECT_EQ(Lista(), lista);
 }
 
 TEST_F(Actualizaciones, LoQueNoEsModuloNoDejaCopia)
