@@ -1,5 +1,6 @@
 #include "shell/Register.h"
 
+#include "platform/ConfirmaGuardado.h"
 #include "runtime/ArchivoSeguro.h"
 #include "runtime/CIniFilePlus.h"
 #include "runtime/Cp1252.h"
@@ -50,8 +51,7 @@ bool EscribeSiCambia(const QString& ruta, const QByteArray& datos)
     // desktop file names the command the desktop runs.
     f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser
                      | QFileDevice::WriteUser | QFileDevice::ReadGroup | QFileDevice::ReadOther);
-    f.write(datos);
-    return f.commit();
+    return f.write(datos) == datos.size() && ConfirmaGuardado(f);
 }
 
 void Ejecuta(const QString& programa, const QStringList& argumentos)
@@ -102,8 +102,9 @@ void RegistraAplicacion(const QString& ejecutable)
         if (f.open(QIODevice::WriteOnly)) {
             f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser
                              | QFileDevice::WriteUser);
-            f.write(ACp1252(QStringLiteral("[APPS]\r\nVelmoraPrf=") + valor + QStringLiteral("\r\n")));
-            f.commit();
+            const QByteArray datos = ACp1252(QStringLiteral("[APPS]\r\nVelmoraPrf=") + valor + QStringLiteral("\r\n"));
+            if (f.write(datos) == datos.size())
+                ConfirmaGuardado(f);
         }
         return;
     }

@@ -2,6 +2,7 @@
 
 #include "runtime/Cp1252.h"
 #include "runtime/IniFilePlus.h"
+#include "testsupport/LimiteArchivos.h"
 #include "testsupport/Prueba.h"
 
 #include <QCoreApplication>
@@ -138,6 +139,26 @@ TEST(Registro, AsociacionDePaquetesBajoXdgDataHome)
     EXPECT_EQ(Marca(escritorio), antes);
     RegistraTipoPaquete(QStringLiteral("/otra/velmora-tutor"));
     EXPECT_TRUE(tmp.Lee(QStringLiteral("datos/applications/velmora-tutor.desktop")).contains("Exec=\"/otra/velmora-tutor\" %f"));
+}
+
+// The end of a file cannot be written (the limit on file size, as a full
+// disk stops it): neither the desktop's entry nor the maker file is left
+// cut short; the earlier entry stays whole.
+TEST(Registro, UnArchivoQueNoCabeEnteroNoQuedaCortado)
+{
+    CarpetaTemporal tmp;
+    Entorno datos("XDG_DATA_HOME", tmp.Ruta(QStringLiteral("datos")));
+    Entorno config("XDG_CONFIG_HOME", tmp.Ruta(QStringLiteral("config")));
+    RegistraTipoPaquete(QStringLiteral("/opt/velmora/velmora-tutor"));
+    const QByteArray entrada = tmp.Lee(QStringLiteral("datos/applications/velmora-tutor.desktop"));
+    ASSERT_GT(entrada.size(), 64);
+    {
+        LimiteTamañoArchivos limite(64);
+        RegistraTipoPaquete(QStringLiteral("/otra/velmora-tutor"));
+        RegistraAplicacion(QStringLiteral("/otra/carpeta/de/programas/de/la/escuela/velmora-tutor"));
+    }
+    EXPECT_EQ(tmp.Lee(QStringLiteral("datos/applications/velmora-tutor.desktop")), entrada);
+    EXPECT_FALSE(QFileInfo::exists(RutaZub()));
 }
 
 TEST(Registro, ArgumentoExecCitado)
