@@ -6,6 +6,7 @@
 #include "data/cField.h"
 #include "data/cRecordset.h"
 #include "platform/Avisos.h"
+#include "platform/ConfirmaGuardado.h"
 #include "platform/EstiloMsg.h"
 #include "platform/PictureBox.h"
 #include "printing/ComunPlantillas.h"
@@ -14,6 +15,7 @@
 #include "printing/PropiedadesElementos.h"
 #include "printing/cFormEdit.h"
 #include "printing/frmPropsEtiq.h"
+#include "runtime/ArchivoSeguro.h"
 #include "runtime/CarpetasSistema.h"
 #include "runtime/Cp1252.h"
 #include "runtime/ErrorEjecucion.h"
@@ -35,6 +37,8 @@
 #include <QScreen>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include <cerrno>
 
 namespace {
 // Texts from outside larger than this are not templates (one takes a few
@@ -702,8 +706,13 @@ void FrmEditaFormulario::Exportar()
     // The target is replaced only by a complete file.
     QSaveFile f(ruta);
     const QByteArray bytes = ACp1252(form_->SerializeOut() + QStringLiteral("\r\n"));
-    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !f.commit()) {
-        Mensaje(QString(Consts.value(7)).replace(QStringLiteral("%1"), f.errorString()), 48, Consts.value(8));
+    errno = 0;
+    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !ConfirmaGuardado(f)) {
+        // The system's reason in words, with the folder, where it told one.
+        const int error = errno;
+        Mensaje(QString(Consts.value(7)).replace(QStringLiteral("%1"),
+                                                 error ? MotivoEscritura(ruta, error) : f.errorString()),
+                48, Consts.value(8));
         return;
     }
     RecuerdaCarpetaGuardada(ruta);

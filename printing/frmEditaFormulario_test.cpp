@@ -7,10 +7,12 @@
 #include "runtime/CarpetasSistema.h"
 #include "runtime/Serialize.h"
 #include "testsupport/EntornoPrueba.h"
+#include "testsupport/LimiteArchivos.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QMenu>
@@ -193,6 +195,35 @@ TEST_P(Disenador, ExportarEImportar)
     EXPECT_EQ(g.Plantilla().ItemCount(), 2);
     EXPECT_TRUE(g.Plantilla().Changed);
     EXPECT_EQ(Campo(j, QStringLiteral("Datos")), Vacia());
+}
+
+// The export's end cannot be written (the limit on file size, as a full
+// disk stops it): the file there before stays whole, and the message says
+// the folder and the cause.
+TEST_P(Disenador, UnaExportacionQueNoCabeEnteraLoDiceYConservaElArchivo)
+{
+    const auto i = Fila(QStringLiteral("Personalizados"), QStringLiteral("Cabecera"), ConEtiqueta());
+    QTemporaryDir dir;
+    const QString ruta = dir.filePath(QStringLiteral("c.vfr"));
+    {
+        QFile f(ruta);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly) && f.write("anterior") == 8);
+    }
+    FrmEditaFormulario f;
+    ASSERT_TRUE(f.Carga(i));
+    ASSERT_GT(f.Plantilla().SerializeOut().size(), 40);
+    avisos->Responde(ruta);
+    {
+        LimiteTamañoArchivos limite(40);
+        f.Exportar();
+    }
+    QFile a(ruta);
+    ASSERT_TRUE(a.open(QIODevice::ReadOnly));
+    EXPECT_EQ(a.readAll(), QByteArray("anterior"));
+    ASSERT_EQ(Mensajes().size(), 1);
+    EXPECT_EQ(Mensajes()[0], QStringLiteral("Ocurrió un error al exportar la plantilla. No se puede escribir en la "
+                                            "carpeta %1: %2.")
+                                 .arg(QDir::toNativeSeparators(dir.path()), MotivoLimiteTamaño()));
 }
 
 // The designer fits its window to the page: the teacher gets no resize
