@@ -67,6 +67,9 @@ public:
     Q_INVOKABLE void UnInit()
     {
         Anota(QStringLiteral("UnInit " CLASE));
+#if MODO == 9
+        throw std::runtime_error("no se va");
+#endif
     }
     Q_INVOKABLE QString GetName()
     {
