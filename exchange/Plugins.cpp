@@ -220,15 +220,22 @@ bool MismaClase(const NucleoIni& disco, int n, const QString& clase)
     return disco.Lee(kSeccion, Clave(n, "Class")).compare(clase, Qt::CaseInsensitive) == 0;
 }
 
-CambioLista AñadeEnDisco(NucleoIni& disco, const EntradaPlugin& e)
+// Whether the list the file holds takes an entry of the class: Hecho, or
+// why not.
+CambioLista AdmiteEnDisco(const NucleoIni& disco, const QString& clase)
 {
     const int cuenta = CuentaEnDisco(disco);
     for (int n = 1; n <= cuenta; ++n)
-        if (MismaClase(disco, n, e.Class))
+        if (MismaClase(disco, n, clase))
             return CambioLista::YaEsta;
-    if (cuenta >= MaxPlugins)
-        return CambioLista::Llena;
-    const int n = cuenta + 1;
+    return cuenta >= MaxPlugins ? CambioLista::Llena : CambioLista::Hecho;
+}
+
+CambioLista AñadeEnDisco(NucleoIni& disco, const EntradaPlugin& e)
+{
+    if (const CambioLista admite = AdmiteEnDisco(disco, e.Class); admite != CambioLista::Hecho)
+        return admite;
+    const int n = CuentaEnDisco(disco) + 1;
     const QString valores[] = {e.Name, e.Version, TextoBooleano(e.Active), e.DLL, e.Class, e.INISection};
     bool todo = true;
     for (size_t i = 0; i < std::size(kCampos); ++i)
@@ -237,16 +244,18 @@ CambioLista AñadeEnDisco(NucleoIni& disco, const EntradaPlugin& e)
     return todo ? CambioLista::Hecho : CambioLista::NoCabe;
 }
 
-// Takes the first entry of the class out of the list the file holds and
-// moves each later one down with every key of its number, those this
-// program does not know too; the number freed past the count keeps its
-// keys, empty.
-CambioLista QuitaEnDisco(NucleoIni& disco, const QString& clase)
+// Takes the first entry of the class naming that file out of the list the
+// file holds (one of the class naming another is another program's install
+// made since, whose files are there) and moves each later one down with
+// every key of its number, those this program does not know too; the
+// number freed past the count keeps its keys, empty.
+CambioLista QuitaEnDisco(NucleoIni& disco, const QString& clase, const QString& dll)
 {
     const int cuenta = CuentaEnDisco(disco);
     std::vector<int> quedan;
     for (int n = 1; n <= cuenta; ++n)
-        if (static_cast<int>(quedan.size()) < n - 1 || !MismaClase(disco, n, clase))
+        if (static_cast<int>(quedan.size()) < n - 1 || !MismaClase(disco, n, clase)
+            || disco.Lee(kSeccion, Clave(n, "DLL")) != dll)
             quedan.push_back(n);
     if (static_cast<int>(quedan.size()) == cuenta)
         return CambioLista::Hecho;
@@ -311,6 +320,88 @@ CambioLista GuardaCambioLista(const std::function<CambioLista(NucleoIni&)>& camb
         return CambioLista::SinGuardar;
     }
     return hecho;
+}
+
+// The queue of [BOOT] "Del" with the item added at its end.
+QString ConItem(const QString& cola, const QString& ruta)
+{
+    return cola.isEmpty() ? ruta : cola + u',' + ruta;
+}
+
+// The queue of [BOOT] "Del" without its first item equal to ruta (letter
+// case counting), the others in their order; false when it is not there.
+bool QuitaDeCola(QString& cola, const QString& ruta)
+{
+    const QString rodeada = u',' + cola + u',';
+    const qsizetype i = rodeada.indexOf(u',' + ruta + u',');
+    if (i < 0)
+        return false;
+    const QString resto = rodeada.left(i) + rodeada.mid(i + ruta.size() + 1);
+    cola = resto.mid(1, resto.size() - 2);
+    return true;
+}
+
+bool Existe(const QString& nombre)
+{
+    std::error_code e;
+    return std::filesystem::exists(std::filesystem::symlink_status(Ruta(QDir(CarpetaPlugins()).filePath(nombre)), e));
+}
+
+// Copies as Copia, adding the name to creados when no file of that name was
+// there before.
+int CopiaNueva(const QString& origen, const QString& nombre, QStringList& creados)
+{
+    const bool habia = Existe(nombre);
+    const int error = Copia(origen, nombre);
+    if (error == 0 && !habia)
+        creados << nombre;
+    return error;
+}
+
+// The file steps of an install: [INSTALAR]'s deletions and copies and the
+// uninstall file; each failure records its line and the work goes on. The
+// deletion queue changes in disco, the settings about to be saved. Sets
+// whether the entry is active; creados gets the files it made.
+void CopiaArchivos(const CIniFilePlus& inf, const QString& carpetaPaquete, NucleoIni& disco, EntradaPlugin& nueva,
+                   QStringList& creados)
+{
+    QDir().mkpath(CarpetaPlugins());
+    const QString instalar = QStringLiteral("INSTALAR");
+    for (const QString& nombre : Serie(inf, instalar, QStringLiteral("Del."))) {
+        if (!BibliotecasPlugins::NombreSimple(nombre)) {
+            Anota(Texto(TextoPlug::NombreNoValido, nombre));
+            continue;
+        }
+        const int error = Borra(nombre);
+        if (error != 0 && error != CodigoError::ArchivoNoEncontrado)
+            AnotaError(TextoPlug::AlEliminar, error, nombre);
+    }
+    const QStringList copias = Serie(inf, instalar, QStringLiteral("Copy."));
+    int copiados = 0;
+    for (QString nombre : copias) {
+        // Registration has nothing to do here: the library declares its class.
+        QuitaSufijo(nombre, QStringLiteral(",register"));
+        if (!BibliotecasPlugins::NombreSimple(nombre)) {
+            Anota(Texto(TextoPlug::NombreNoValido, nombre));
+            continue;
+        }
+        const int error = CopiaNueva(QDir(carpetaPaquete).filePath(nombre), nombre, creados);
+        if (error != 0)
+            AnotaError(TextoPlug::AlCopiar, error, nombre);
+        else
+            ++copiados;
+        // A shorter value of a key that is there always fits.
+        QString cola = disco.Lee(QStringLiteral("BOOT"), QStringLiteral("Del"));
+        if (QuitaDeCola(cola, kPrefijoCola + nombre))
+            disco.Pon(QStringLiteral("BOOT"), QStringLiteral("Del"), cola);
+    }
+    // With none of its files in place there is nothing to load: it stays
+    // listed, so that it can be uninstalled, but not active.
+    nueva.Active = copias.isEmpty() || copiados > 0;
+    const int errorInf = CopiaNueva(QDir(carpetaPaquete).filePath(QStringLiteral("Package.inf")),
+                                    nueva.DLL + QStringLiteral(".inf"), creados);
+    if (errorInf != 0)
+        Anota(Texto(TextoPlug::AlCopiarInf, QString::number(errorInf), DescripcionError(errorInf)));
 }
 
 // The listed plug-ins whose load never answered in an earlier run stay out:
@@ -493,44 +584,30 @@ void InstalaPlugin(const QString& carpetaPaquete)
         return;
     }
 
-    // From here on every file step records its failure and the work goes on.
-    QDir().mkpath(CarpetaPlugins());
-    const QString instalar = QStringLiteral("INSTALAR");
-    for (const QString& nombre : Serie(inf, instalar, QStringLiteral("Del."))) {
-        if (!BibliotecasPlugins::NombreSimple(nombre)) {
-            Anota(Texto(TextoPlug::NombreNoValido, nombre));
-            continue;
-        }
-        const int error = Borra(nombre);
-        if (error != 0 && error != CodigoError::ArchivoNoEncontrado)
-            AnotaError(TextoPlug::AlEliminar, error, nombre);
-    }
-    const QStringList copias = Serie(inf, instalar, QStringLiteral("Copy."));
-    int copiados = 0;
-    for (QString nombre : copias) {
-        // Registration has nothing to do here: the library declares its class.
-        QuitaSufijo(nombre, QStringLiteral(",register"));
-        if (!BibliotecasPlugins::NombreSimple(nombre)) {
-            Anota(Texto(TextoPlug::NombreNoValido, nombre));
-            continue;
-        }
-        const int error = Copia(QDir(carpetaPaquete).filePath(nombre), nombre);
-        if (error != 0)
-            AnotaError(TextoPlug::AlCopiar, error, nombre);
-        else
-            ++copiados;
-        QuitaBorradoDiferido(kPrefijoCola + nombre);
-    }
-    // With none of its files in place there is nothing to load: it stays
-    // listed, so that it can be uninstalled, but not active.
-    nueva.Active = copias.isEmpty() || copiados > 0;
-    const int errorInf = Copia(rutaInf, nueva.DLL + QStringLiteral(".inf"));
-    if (errorInf != 0)
-        Anota(Texto(TextoPlug::AlCopiarInf, QString::number(errorInf), DescripcionError(errorInf)));
-    const CambioLista guardada = GuardaCambioLista([&](NucleoIni& disco) { return AñadeEnDisco(disco, nueva); });
+    // The files are put in place holding the settings file's lock, once the
+    // list as the file holds it takes the entry: another program's install
+    // waits for this one's save, and a refusal leaves no file behind.
+    // The files it made where none was are taken back when the file does not
+    // list it (a full settings file, a full disk, a file that cannot be
+    // written): no entry names them. Files it wrote over stay.
+    QStringList creados;
+    const auto quitaCreados = [&creados] {
+        for (const QString& nombre : std::exchange(creados, {}))
+            Borra(nombre);
+    };
+    const CambioLista guardada = GuardaCambioLista([&](NucleoIni& disco) {
+        if (const CambioLista admite = AdmiteEnDisco(disco, nueva.Class); admite != CambioLista::Hecho)
+            return admite;
+        CopiaArchivos(inf, carpetaPaquete, disco, nueva, creados);
+        const CambioLista hecho = AñadeEnDisco(disco, nueva);
+        if (hecho != CambioLista::Hecho)
+            quitaCreados();
+        return hecho;
+    });
     // An entry of its class another program listed meanwhile keeps its own
-    // state.
-    if (guardada == CambioLista::YaEsta || guardada == CambioLista::Llena) {
+    // state; a plug-in not listed is not loaded.
+    if (guardada != CambioLista::Hecho) {
+        quitaCreados();
         inf.CancelINI();
         return;
     }
@@ -543,6 +620,11 @@ void DesinstalaPlugin(QString clase)
 {
     ErroresPlugins().Clear();
     DebeReiniciar() = false;
+    // The entry as the file holds it now: another program may have
+    // uninstalled it, or installed it again with other files, since this
+    // one read the list.
+    if (ActualizaOpcionesDesdeDisco())
+        LeeListaPlugins();
     auto& lista = ListaPlugins();
     size_t i = 0;
     while (i < lista.size() && lista[i].Class.compare(clase, Qt::CaseInsensitive) != 0)
@@ -552,10 +634,16 @@ void DesinstalaPlugin(QString clase)
         return;
     }
     const QString dll = lista[i].DLL;
+    QStringList diferidos;
     // Loaded or not as the host has it: the state the list shows may be
     // another program's switch made since this one loaded the plug-in.
-    if (g_gestor && g_gestor->FindPluginClass(clase) != 0)
-        g_gestor->UnloadPlugin(clase);
+    // What its UnInit raises stops neither the uninstall nor the program: the
+    // host lets it go all the same.
+    if (g_gestor && g_gestor->FindPluginClass(clase) != 0) {
+        try {
+            g_gestor->UnloadPlugin(clase);
+        } catch (...) { }
+    }
     const QString nombreInf = dll + QStringLiteral(".inf");
     CIniFilePlus inf;
     const bool valido = BibliotecasPlugins::NombreSimple(dll) && BibliotecasPlugins::NombreSimple(nombreInf);
@@ -577,7 +665,7 @@ void DesinstalaPlugin(QString clase)
             if (error == 0)
                 continue;
             if (error != CodigoError::ArchivoNoEncontrado && EnUso(causa)) {
-                AgregaBorradoDiferido(kPrefijoCola + nombre);
+                diferidos << kPrefijoCola + nombre;
                 DebeReiniciar() = true;
             } else {
                 AnotaError(TextoPlug::AlDesinstalar, error, nombre);
@@ -588,26 +676,28 @@ void DesinstalaPlugin(QString clase)
         if (error != 0)
             AnotaError(TextoPlug::AlDesinstalarInf, error, dll);
     }
-    GuardaCambioLista([&](NucleoIni& disco) { return QuitaEnDisco(disco, clase); });
+    // The queue as the file holds it: another program's uninstall may have
+    // queued files of its own since.
+    GuardaCambioLista([&](NucleoIni& disco) {
+        for (const QString& ruta : diferidos)
+            if (!disco.Pon(QStringLiteral("BOOT"), QStringLiteral("Del"),
+                           ConItem(disco.Lee(QStringLiteral("BOOT"), QStringLiteral("Del")), ruta)))
+                return CambioLista::NoCabe;
+        return QuitaEnDisco(disco, clase, dll);
+    });
 }
 
 void AgregaBorradoDiferido(const QString& ruta)
 {
-    const QString actual = IniFilePlus::ReadIniValue(QStringLiteral("BOOT"), QStringLiteral("Del"));
     IniFilePlus::WriteIniValue(QStringLiteral("BOOT"), QStringLiteral("Del"),
-                               actual.isEmpty() ? ruta : actual + u',' + ruta);
+                               ConItem(IniFilePlus::ReadIniValue(QStringLiteral("BOOT"), QStringLiteral("Del")), ruta));
 }
 
 void QuitaBorradoDiferido(const QString& ruta)
 {
-    const QString actual = IniFilePlus::ReadIniValue(QStringLiteral("BOOT"), QStringLiteral("Del"));
-    const QString rodeada = u',' + actual + u',';
-    const qsizetype i = rodeada.indexOf(u',' + ruta + u',');
-    if (i < 0)
-        return;
-    QString resto = rodeada.left(i) + rodeada.mid(i + ruta.size() + 1);
-    resto = resto.mid(1, resto.size() - 2);
-    IniFilePlus::WriteIniValue(QStringLiteral("BOOT"), QStringLiteral("Del"), resto);
+    QString cola = IniFilePlus::ReadIniValue(QStringLiteral("BOOT"), QStringLiteral("Del"));
+    if (QuitaDeCola(cola, ruta))
+        IniFilePlus::WriteIniValue(QStringLiteral("BOOT"), QStringLiteral("Del"), cola);
 }
 
 void EjecutaBorradosDiferidos()

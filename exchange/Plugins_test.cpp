@@ -711,6 +711,8 @@ TEST_F(Registro, TheListDoesNotFitInTheSettings)
     ASSERT_EQ(IniFilePlus::LoadIniFile(datos.Ruta("Velmora.ini")), 0);
     InstalaPlugin(Paquete("p", Inf("Lleno.Plugin")));
     EXPECT_TRUE(Lineas().contains(QStringLiteral("Error: no se pudo guardar la lista de plugins en Velmora.ini")));
+    // Its uninstall file, which no entry names, is not left behind.
+    EXPECT_FALSE(QFileInfo::exists(EnPlugins("x.so.inf")));
 }
 
 TEST_F(Registro, TheExamplePackageIsAPluginPackage)
@@ -1269,4 +1271,172 @@ TEST_F(Registro, AnUninstallKilledBeforeItsSaveLeavesTheEntryListed)
     EXPECT_EQ(Lineas(), QStringList({"Error: no se encuentra la información de desinstalación",
                                      "    Puede que no se eliminen todos los elementos del plugin"}));
     EXPECT_EQ(ClasesEnDisco(2), QStringList({"B.Plugin", "", "1"}));
+}
+
+// The list fills up, or the class gets listed, while this install asks: it
+// is refused at its save with no file of its package put in place, and the
+// files of the other program's entry stay as they were.
+TEST_F(Registro, AnInstallRefusedAtItsSaveLeavesNoFileBehind)
+{
+    const struct {
+        const char* caso;
+        bool llena; // else the other program installs the class
+        const char* linea;
+    } casos[] = {
+        {"lista llena", true, "Error: hay demasiados plugins instalados"},
+        {"misma clase", false, "El plugin ya estaba instalado. Para actualizarlo debe desinstalarlo primero."},
+    };
+    FijaGestorPluginsPrograma(nullptr);
+    for (const auto& caso : casos) {
+        SCOPED_TRACE(caso.caso);
+        datos.Escribe("Velmora.ini", "[GENERAL]\r\nIdioma=es\r\n[BOOT]\r\nDel=Plugins/c.so\r\n");
+        ASSERT_EQ(IniFilePlus::LoadIniFile(datos.Ruta("Velmora.ini")), 0);
+        CargaPlugins(false);
+        const QString c = Paquete(QStringLiteral("c"), Inf("C.Plugin", "*", "c.so",
+                                                           "[INSTALAR]\r\nDel.1=viejo.so\r\nCopy.1=c.so\r\n"),
+                                  {QStringLiteral("c.so")});
+        // The other program's own package of the class, with files of other names.
+        const QString suyo = Paquete(QStringLiteral("suyo"),
+                                     Inf("C.Plugin", "*", "suyo.so", "[INSTALAR]\r\nCopy.1=suyo.so\r\n"),
+                                     {QStringLiteral("suyo.so")});
+        QDir().mkpath(CarpetaPlugins());
+        ASSERT_TRUE(QFile(EnPlugins("viejo.so")).open(QIODevice::WriteOnly));
+        bool preguntado = false;
+        avisos.responder = [&](const Peticion&) {
+            if (!std::exchange(preguntado, true))
+                EXPECT_TRUE(OtroPrograma([&] {
+                    if (caso.llena)
+                        return IniFilePlus::WriteIniValue("PLUGINS", "NumPlugins", "100");
+                    InstalaPlugin(suyo);
+                    return Lineas().isEmpty();
+                }));
+            return QVariant(RespuestaMsg::Si);
+        };
+        InstalaPlugin(c);
+        EXPECT_EQ(Lineas(), QStringList{QString::fromUtf8(caso.linea)});
+        EXPECT_FALSE(QFileInfo::exists(EnPlugins("c.so")));
+        EXPECT_FALSE(QFileInfo::exists(EnPlugins("c.so.inf")));
+        EXPECT_TRUE(QFileInfo::exists(EnPlugins("viejo.so")));
+        EXPECT_EQ(Lee("BOOT", "Del"), "Plugins/c.so");
+        if (!caso.llena) {
+            EXPECT_EQ(ClasesEnDisco(2), QStringList({"C.Plugin", "", "1"}));
+            EXPECT_EQ(Lee("PLUGINS", "1.DLL"), "suyo.so");
+            EXPECT_TRUE(QFileInfo::exists(EnPlugins("suyo.so")));
+            EXPECT_TRUE(QFileInfo::exists(EnPlugins("suyo.so.inf")));
+        }
+        avisos.responder = [](const Peticion&) { return QVariant(RespuestaMsg::Si); };
+        IniFilePlus::CloseIniFile();
+        QDir(CarpetaPlugins()).removeRecursively();
+        QDir(paquetes.Ruta()).removeRecursively();
+    }
+}
+
+// A plug-in whose UnInit throws: its uninstall still goes through, the host
+// has let it go, and nothing reaches the page that asked.
+TEST_F(Registro, AnUninstallGoesOnWhenThePluginsUnInitThrows)
+{
+    const QString p = Paquete(QStringLiteral("nosevaa"),
+                              Inf("NoSeVa.Plugin", "*", "nova.so",
+                                  "[INSTALAR]\r\nCopy.1=nova.so\r\n[DESINSTALAR]\r\nDel.1=nova.so\r\n"));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(NO_SE_VA), p + QStringLiteral("/nova.so")));
+    InstalaPlugin(p);
+    ASSERT_EQ(Lineas(), QStringList());
+    ASSERT_EQ(g->FindPluginClass(QStringLiteral("NoSeVa.Plugin")), 1);
+    EXPECT_NO_THROW(DesinstalaPlugin(QStringLiteral("NoSeVa.Plugin")));
+    EXPECT_EQ(Lineas(), QStringList());
+    EXPECT_EQ(g->Count(), 0);
+    EXPECT_TRUE(ListaPlugins().empty());
+    EXPECT_EQ(ClasesEnDisco(1), QStringList({"", "0"}));
+    EXPECT_FALSE(QFileInfo::exists(EnPlugins("nova.so")));
+    EXPECT_FALSE(QFileInfo::exists(EnPlugins("nova.so.inf")));
+}
+
+// Another program uninstalled A and installed it again from a package with
+// other files since this one read the list: uninstalling A here takes out
+// that install, files and entry, not the files of the list it read.
+TEST_F(Registro, AnUninstallTakesOutTheInstallTheFileListsNow)
+{
+    CargaPlugins(false);
+    FijaGestorPluginsPrograma(nullptr);
+    InstalaPlugin(PaqueteDe("A.Plugin"));
+    const QString nuevo = Paquete(QStringLiteral("nuevo"),
+                                  Inf("A.Plugin", "*", "a2.so",
+                                      "[INSTALAR]\r\nCopy.1=a2.so\r\n[DESINSTALAR]\r\nDel.1=a2.so\r\n"),
+                                  {QStringLiteral("a2.so")});
+    ASSERT_TRUE(OtroPrograma([&] {
+        DesinstalaPlugin(QStringLiteral("A.Plugin"));
+        InstalaPlugin(nuevo);
+        return Lineas().isEmpty();
+    }));
+    ASSERT_EQ(ListaPlugins().size(), 1u);
+    ASSERT_EQ(ListaPlugins()[0].DLL, "A.so");
+    DesinstalaPlugin(QStringLiteral("A.Plugin"));
+    EXPECT_EQ(Lineas(), QStringList());
+    EXPECT_EQ(ClasesEnDisco(1), QStringList({"", "0"}));
+    EXPECT_TRUE(ListaPlugins().empty());
+    for (const char* f : {"A.so", "A.so.inf", "a2.so", "a2.so.inf"})
+        EXPECT_FALSE(QFileInfo::exists(EnPlugins(QString::fromLatin1(f)))) << f;
+}
+
+// A file this uninstall cannot delete now joins the queue another program
+// saved since this one read the file.
+TEST_F(Registro, AFileQueuedAtUninstallKeepsTheQueueAnotherProgramSaved)
+{
+    InstalaPlugin(Paquete(
+        "p", Inf("Fijo.Plugin", "*", "f.so", "[INSTALAR]\r\nCopy.1=f.so\r\n[DESINSTALAR]\r\nDel.1=f.so\r\n"),
+        {"f.so"}));
+    ASSERT_TRUE(OtroPrograma([] { return IniFilePlus::WriteIniValue("BOOT", "Del", "Plugins/b.so"); }));
+    SoloLecturaPrueba fijo(CarpetaPlugins());
+    if (!fijo.Activo())
+        GTEST_SKIP() << "the folder cannot be made read-only here";
+    DesinstalaPlugin(QStringLiteral("Fijo.Plugin"));
+    EXPECT_TRUE(DebeReiniciar());
+    NucleoIni disco;
+    ASSERT_EQ(disco.Carga(datos.Ruta("Velmora.ini"), false), 0);
+    EXPECT_EQ(disco.Lee("BOOT", "Del"), "Plugins/b.so,Plugins/f.so");
+    EXPECT_EQ(disco.Lee("PLUGINS", "NumPlugins"), "0");
+}
+
+// A disk that fills at some step of an install (its files limited, as on a
+// full disk): the file stays whole, and either lists the plug-in with its
+// files in place or does not list it and holds none of the files it made.
+// One of the limits fills it at the save, once the files are copied.
+TEST_F(Registro, AnInstallOnADiskThatFillsLeavesNoFileTheListDoesNotName)
+{
+    const QString p = PaqueteDe("C.Plugin");
+    FijaGestorPluginsPrograma(nullptr);
+    IniFilePlus::CloseIniFile();
+    bool llenaAlGuardar = false;
+    for (int archivos = 2; archivos <= 8; ++archivos) {
+        SCOPED_TRACE(archivos);
+        // 0 listed with its files; 1 left out, with none; 2 left out at the
+        // save once its files were copied; more, a fault.
+        const int r = EnDiscoDe(
+            datos.Ruta(), 1 << 20,
+            [&] {
+                if (!datos.Escribe("Velmora.ini", "[GENERAL]\r\nIdioma=es\r\n")
+                    || IniFilePlus::LoadIniFile(datos.Ruta("Velmora.ini")) != 0)
+                    return 9;
+                CargaPlugins(false);
+                InstalaPlugin(p);
+                NucleoIni disco;
+                if (disco.Carga(datos.Ruta("Velmora.ini"), false) != 0)
+                    return 10;
+                const bool listado = disco.Lee("PLUGINS", "1.Class") == QLatin1String("C.Plugin");
+                const bool c = QFileInfo::exists(EnPlugins("C.so")), inf = QFileInfo::exists(EnPlugins("C.so.inf"));
+                if (listado)
+                    return c && inf && Lineas().isEmpty() ? 0 : 11;
+                if (c || inf || !QDir(CarpetaPlugins()).entryList(QDir::Files | QDir::Hidden).isEmpty())
+                    return 12;
+                return Lineas().size() == 1 && Lineas()[0].startsWith(QStringLiteral("Error: no se pudo guardar la lista de plugins"))
+                           ? 2
+                           : 1;
+            },
+            archivos);
+        if (r < 0)
+            GTEST_SKIP() << "the system makes no file system of its own here";
+        EXPECT_LE(r, 2);
+        llenaAlGuardar |= r == 2;
+    }
+    EXPECT_TRUE(llenaAlGuardar);
 }
