@@ -108,6 +108,55 @@ void Copia(const QString& base, const QString& bd)
     QFile(bd + QStringLiteral("-wal")).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
 }
 
+// Leads the child pointer at donde on page padre to page destino.
+void LlevaA(const QString& bd, int tp, qint64 padre, int donde, qint64 destino)
+{
+    QByteArray puntero(4, '\0');
+    qToBigEndian<quint32>(quint32(destino), puntero.data());
+    EscribePagina(bd, padre, tp, donde, puntero);
+}
+
+// A damaged file repaired, against its rows before the damage.
+struct Reparada {
+    ArchivoBD::Informe inf;
+    QStringList registro;
+    Contenido legibles, despues;
+    QList<Apartada> apartadas;
+    Balance balance;
+};
+
+// Repairs bd: no deleted row comes back, none goes into a table not its
+// own, and no row statements could read is lost.
+void ReparaYCompara(const QString& bd, const Contenido& antes, Reparada& r)
+{
+    r.legibles = ContenidoLegible(bd, antes);
+    r.inf = ArchivoBD::Repara(bd);
+    ASSERT_EQ(r.inf.resultado, ArchivoBD::Resultado::Reparado) << r.inf.motivo.toStdString();
+    r.registro = ArchivoBD::Registro(r.inf);
+    r.despues = LeeContenido(bd);
+    r.apartadas = Apartadas(bd);
+    r.balance = Compara(antes, r.legibles, r.despues, r.apartadas);
+    const std::string registro = r.registro.join(u'\n').toStdString();
+    EXPECT_EQ(r.balance.ajenas.mid(0, 8).join(u' ').toStdString(), "") << registro;
+    EXPECT_EQ(r.balance.perdidas.mid(0, 8).join(u' ').toStdString(), "") << registro;
+}
+
+// The real database at page size tp, its table of texts (which no index
+// speaks for) given n rows, then the statements of borra run; secure
+// deletion off.
+void BaseConTextos(const QString& bd, int tp, int n, const QByteArray& borra)
+{
+    EscribeBaseActual(bd);
+    if (tp != 4096)
+        EjecutaEn(bd, "pragma page_size=" + QByteArray::number(tp) + "; vacuum;");
+    EjecutaEn(bd, "pragma secure_delete=off;"
+                  "with recursive n(i) as (select 1 union all select i + 1 from n where i < "
+                      + QByteArray::number(n)
+                      + ") insert into Textos (Cod, Creador, Texto, \"Desc\", Categ) "
+                        "select i, 77, 'Texto ' || i || ' ' || hex(randomblob(40)), 'Texto ' || i, 1 from n;"
+                      + borra);
+}
+
 enum class Daño { HijoLibreSinTronco, Tronco, Contadores, ContadoresYUltimaHoja };
 
 struct Caso {
@@ -143,10 +192,8 @@ void Daña(const Base& b, const QString& bd, const Caso& c)
         ASSERT_GT(libre, 0);
         const auto [padre, donde] = PunteroHacia(bd, b.tp, QStringLiteral("Preguntas"), primera);
         ASSERT_GT(padre, 0);
-        QByteArray puntero(4, '\0');
-        qToBigEndian<quint32>(quint32(libre), puntero.data());
         ASSERT_GT(tronco, 0);
-        EscribePagina(bd, padre, b.tp, donde, puntero);
+        LlevaA(bd, b.tp, padre, donde, libre);
         EscribePagina(bd, tronco, b.tp, 0, ceros);
         break;
     }
@@ -317,23 +364,17 @@ TEST_F(FilasBorradasYContadores, UnHijoQueLlevaAUnaHojaLibreDeUnaTablaSinIndiceN
             }
             const auto [padre, donde] = PunteroHacia(bd, b.tp, tabla, clave);
             ASSERT_GT(padre, 0);
-            QByteArray puntero(4, '\0');
-            qToBigEndian<quint32>(quint32(destino), puntero.data());
-            EscribePagina(bd, padre, b.tp, donde, puntero);
+            LlevaA(bd, b.tp, padre, donde, destino);
             EscribePagina(bd, tronco, b.tp, 0, QByteArray(b.tp, '\0'));
-            const Contenido legibles = ContenidoLegible(bd, antes);
-            const ArchivoBD::Informe inf = ArchivoBD::Repara(bd);
-            ASSERT_EQ(inf.resultado, ArchivoBD::Resultado::Reparado) << inf.motivo.toStdString();
-            const QStringList registro = ArchivoBD::Registro(inf);
-            SCOPED_TRACE(registro.join(u'\n').toStdString());
-            const Contenido despues = LeeContenido(bd);
-            const QList<Apartada> apartadas = Apartadas(bd);
-            const Balance balance = Compara(antes, legibles, despues, apartadas);
             // No deleted row back in any table, even one its tree led to.
-            EXPECT_EQ(balance.ajenas.mid(0, 8).join(u' ').toStdString(), "");
-            EXPECT_EQ(balance.perdidas.mid(0, 8).join(u' ').toStdString(), "");
-            EXPECT_EQ(PerdidasSinDecir(antes, despues, apartadas, registro).join(u' ').toStdString(), "");
-            EXPECT_TRUE(inf.ConPerdidas());
+            Reparada r;
+            ASSERT_NO_FATAL_FAILURE(ReparaYCompara(bd, antes, r));
+            SCOPED_TRACE(r.registro.join(u'\n').toStdString());
+            const Contenido& despues = r.despues;
+            const QList<Apartada>& apartadas = r.apartadas;
+            const Contenido& legibles = r.legibles;
+            EXPECT_EQ(PerdidasSinDecir(antes, despues, apartadas, r.registro).join(u' ').toStdString(), "");
+            EXPECT_TRUE(r.inf.ConPerdidas());
             // The live leaf cut off is kept apart, under its table.
             const Filas& vivas = antes.value(tabla);
             QSet<qint64> aparte;
@@ -413,35 +454,23 @@ TEST(CopiasSueltas, UnaCopiaViejaSueltaNoPierdeFilasLegibles)
         SCOPED_TRACE(tp);
         QTemporaryDir dir;
         const QString bd = dir.filePath(QStringLiteral("BD.mdb"));
-        EscribeBaseActual(bd);
-        if (tp != 4096)
-            EjecutaEn(bd, "pragma page_size=" + QByteArray::number(tp) + "; vacuum;");
-        EjecutaEn(bd, "pragma secure_delete=off;"
-                      "with recursive n(i) as (select 1 union all select i + 1 from n where i < 3000) "
-                      "insert into Textos (Cod, Creador, Texto, \"Desc\", Categ) "
-                      "select i, 77, 'Texto ' || i || ' ' || hex(randomblob(40)), 'Texto ' || i, 1 from n;"
-                      "delete from Textos where \"Index\" % 3 <> 0 and \"Index\" between 200 and 2800;");
+        BaseConTextos(bd, tp, 3000, "delete from Textos where \"Index\" % 3 <> 0 and \"Index\" between 200 and 2800;");
         const Contenido antes = LeeContenido(bd);
         const qint64 tronco = Entero32(PaginaActual(bd, 1, tp), 32);
         ASSERT_GT(tronco, 0);
         EscribePagina(bd, tronco, tp, 0, QByteArray(tp, '\0'));
-        const Contenido legibles = ContenidoLegible(bd, antes);
-        const ArchivoBD::Informe inf = ArchivoBD::Repara(bd);
-        ASSERT_EQ(inf.resultado, ArchivoBD::Resultado::Reparado) << inf.motivo.toStdString();
-        SCOPED_TRACE(ArchivoBD::Registro(inf).join(u'\n').toStdString());
-        const Balance b = Compara(antes, legibles, LeeContenido(bd), Apartadas(bd));
-        EXPECT_EQ(b.ajenas.mid(0, 8).join(u' ').toStdString(), "");
-        EXPECT_EQ(b.perdidas.mid(0, 8).join(u' ').toStdString(), "");
-        const Filas& textos = legibles.value(QStringLiteral("Textos"));
+        Reparada r;
+        ASSERT_NO_FATAL_FAILURE(ReparaYCompara(bd, antes, r));
+        const Filas& textos = r.legibles.value(QStringLiteral("Textos"));
         QSet<qint64> soloTextos;
-        for (const Apartada& a : Apartadas(bd))
+        for (const Apartada& a : r.apartadas)
             if (a.tablas == QStringList{QStringLiteral("Textos")} && MismosValores(textos.value(a.fila), a.valores))
                 soloTextos.insert(a.fila);
-        const Filas ahora = LeeContenido(bd).value(QStringLiteral("Textos"));
+        const Filas ahora = r.despues.value(QStringLiteral("Textos"));
         for (auto f = textos.cbegin(); f != textos.cend(); ++f)
             EXPECT_TRUE(ahora.contains(f.key()) || soloTextos.contains(f.key())) << f.key();
-        if (b.apartadas > 0)
-            EXPECT_TRUE(inf.ConPerdidas());
+        if (r.balance.apartadas > 0)
+            EXPECT_TRUE(r.inf.ConPerdidas());
     }
 }
 } // namespace
@@ -457,68 +486,57 @@ namespace {
 TEST(CopiasSueltas, UnaClaveDadaOtraVezNoDevuelveFilasBorradas)
 {
     for (int tp : kTamaños)
-    for (bool celdaIlegible : {false, true}) {
-        SCOPED_TRACE(QStringLiteral("%1 %2").arg(tp).arg(celdaIlegible ? "celda ilegible" : "").toStdString());
-        QTemporaryDir dir;
-        const QString bd = dir.filePath(QStringLiteral("BD.mdb"));
-        EscribeBaseActual(bd);
-        if (tp != 4096)
-            EjecutaEn(bd, "pragma page_size=" + QByteArray::number(tp) + "; vacuum;");
-        EjecutaEn(bd, "pragma secure_delete=off;"
-                      "with recursive n(i) as (select 1 union all select i + 1 from n where i < 3000) "
-                      "insert into Textos (Cod, Creador, Texto, \"Desc\", Categ) "
-                      "select i, 77, 'Texto ' || i || ' ' || hex(randomblob(40)), 'Texto ' || i, 1 from n;"
-                      "delete from Textos where \"Index\" between 1800 and 2900;");
-        const auto [padre, donde] = PunteroHacia(bd, tp, QStringLiteral("Textos"), 1000);
-        ASSERT_GT(padre, 0);
-        const qint64 hoja = Entero32(PaginaActual(bd, padre, tp), donde);
-        const QList<qint64> claves = ClavesDeHoja(PaginaActual(bd, hoja, tp));
-        ASSERT_GE(claves.size(), 6);
-        const qint64 a = claves[claves.size() / 2], b = claves[claves.size() / 2 + 1];
-        auto fila = [](qint64 k) {
-            return QStringLiteral("(%1, %1, 77, 'Otra vez %1 %2', 'Otra vez %1', 1)").arg(k).arg(QString(40, u'x'));
-        };
-        EjecutaEn(bd, QStringLiteral("pragma secure_delete=off; delete from Textos where \"Index\" in (%1, %2);")
-                          .arg(a).arg(b).toUtf8());
-        const QByteArray vieja = PaginaActual(bd, hoja, tp);
-        EjecutaEn(bd, QStringLiteral("pragma secure_delete=off;"
-                                     "insert into Textos (\"Index\", Cod, Creador, Texto, \"Desc\", Categ) values %1, %2;"
-                                     "delete from Textos where \"Index\" in (%3, %4);")
-                          .arg(fila(a), fila(b)).arg(claves.first()).arg(claves.last()).toUtf8());
-        // The same leaf, at the same place in its tree.
-        ASSERT_EQ(Entero32(PaginaActual(bd, padre, tp), donde), hoja);
-        ASSERT_EQ(ClavesDeHoja(PaginaActual(bd, hoja, tp)), claves.mid(1, claves.size() - 2));
-        const Contenido antes = LeeContenido(bd);
-        const qint64 tronco = Entero32(PaginaActual(bd, 1, tp), 32);
-        ASSERT_GT(tronco, 0);
-        const QByteArray t = PaginaActual(bd, tronco, tp);
-        ASSERT_GT(Entero32(t, 4), 0);
-        const qint64 libre = Entero32(t, 8);
-        EscribePagina(bd, libre, tp, 0, vieja);
-        QByteArray puntero(4, '\0');
-        qToBigEndian<quint32>(quint32(libre), puntero.data());
-        EscribePagina(bd, padre, tp, donde, puntero);
-        EscribePagina(bd, tronco, tp, 0, QByteArray(tp, '\0'));
-        // The pointer to its second cell leads past the page.
-        if (celdaIlegible)
-            EscribePagina(bd, hoja, tp, 10, QByteArray(2, '\xff'));
-        const Contenido legibles = ContenidoLegible(bd, antes);
-        const ArchivoBD::Informe inf = ArchivoBD::Repara(bd);
-        ASSERT_EQ(inf.resultado, ArchivoBD::Resultado::Reparado) << inf.motivo.toStdString();
-        const QStringList registro = ArchivoBD::Registro(inf);
-        SCOPED_TRACE(registro.join(u'\n').toStdString());
-        const Contenido despues = LeeContenido(bd);
-        const QList<Apartada> apartadas = Apartadas(bd);
-        const Balance balance = Compara(antes, legibles, despues, apartadas);
-        EXPECT_EQ(balance.ajenas.mid(0, 8).join(u' ').toStdString(), "");
-        EXPECT_EQ(balance.perdidas.mid(0, 8).join(u' ').toStdString(), "");
-        // The rows only the damaged leaf held are told as a page not read.
-        if (celdaIlegible)
-            EXPECT_GT(inf.paginasIlegibles, 0);
-        else
-            EXPECT_EQ(PerdidasSinDecir(antes, despues, apartadas, registro).join(u' ').toStdString(), "");
-        EXPECT_TRUE(inf.ConPerdidas());
-    }
+        for (bool celdaIlegible : {false, true}) {
+            SCOPED_TRACE(QStringLiteral("%1 %2").arg(tp).arg(celdaIlegible ? "celda ilegible" : "").toStdString());
+            QTemporaryDir dir;
+            const QString bd = dir.filePath(QStringLiteral("BD.mdb"));
+            BaseConTextos(bd, tp, 3000, "delete from Textos where \"Index\" between 1800 and 2900;");
+            const auto [padre, donde] = PunteroHacia(bd, tp, QStringLiteral("Textos"), 1000);
+            ASSERT_GT(padre, 0);
+            const qint64 hoja = Entero32(PaginaActual(bd, padre, tp), donde);
+            const QList<qint64> claves = ClavesDeHoja(PaginaActual(bd, hoja, tp));
+            ASSERT_GE(claves.size(), 6);
+            const qint64 a = claves[claves.size() / 2], b = claves[claves.size() / 2 + 1];
+            auto fila = [](qint64 k) {
+                return QStringLiteral("(%1, %1, 77, 'Otra vez %1 %2', 'Otra vez %1', 1)").arg(k).arg(QString(40, u'x'));
+            };
+            EjecutaEn(bd, QStringLiteral("pragma secure_delete=off; delete from Textos where \"Index\" in (%1, %2);")
+                              .arg(a)
+                              .arg(b)
+                              .toUtf8());
+            const QByteArray vieja = PaginaActual(bd, hoja, tp);
+            EjecutaEn(
+                bd, QStringLiteral("pragma secure_delete=off;"
+                                   "insert into Textos (\"Index\", Cod, Creador, Texto, \"Desc\", Categ) values %1, %2;"
+                                   "delete from Textos where \"Index\" in (%3, %4);")
+                        .arg(fila(a), fila(b))
+                        .arg(claves.first())
+                        .arg(claves.last())
+                        .toUtf8());
+            // The same leaf, at the same place in its tree.
+            ASSERT_EQ(Entero32(PaginaActual(bd, padre, tp), donde), hoja);
+            ASSERT_EQ(ClavesDeHoja(PaginaActual(bd, hoja, tp)), claves.mid(1, claves.size() - 2));
+            const Contenido antes = LeeContenido(bd);
+            const qint64 tronco = Entero32(PaginaActual(bd, 1, tp), 32);
+            ASSERT_GT(tronco, 0);
+            const QByteArray t = PaginaActual(bd, tronco, tp);
+            ASSERT_GT(Entero32(t, 4), 0);
+            const qint64 libre = Entero32(t, 8);
+            EscribePagina(bd, libre, tp, 0, vieja);
+            LlevaA(bd, tp, padre, donde, libre);
+            EscribePagina(bd, tronco, tp, 0, QByteArray(tp, '\0'));
+            // The pointer to its second cell leads past the page.
+            if (celdaIlegible)
+                EscribePagina(bd, hoja, tp, 10, QByteArray(2, '\xff'));
+            Reparada r;
+            ASSERT_NO_FATAL_FAILURE(ReparaYCompara(bd, antes, r));
+            // The rows only the damaged leaf held are told as a page not read.
+            if (celdaIlegible)
+                EXPECT_GT(r.inf.paginasIlegibles, 0);
+            else
+                EXPECT_EQ(PerdidasSinDecir(antes, r.despues, r.apartadas, r.registro).join(u' ').toStdString(), "");
+            EXPECT_TRUE(r.inf.ConPerdidas());
+        }
 }
 } // namespace
 
@@ -554,17 +572,10 @@ TEST(CopiasSueltas, UnHijoQueLlevaAUnaPaginaInteriorLibreNoDevuelveFilasBorradas
         SCOPED_TRACE(tp);
         QTemporaryDir dir;
         const QString bd = dir.filePath(QStringLiteral("BD.mdb"));
-        EscribeBaseActual(bd);
-        if (tp != 4096)
-            EjecutaEn(bd, "pragma page_size=" + QByteArray::number(tp) + "; vacuum;");
         const int n = tp == 1024 ? 6000 : 40000;
-        EjecutaEn(bd, QStringLiteral("pragma secure_delete=off;"
-                                     "with recursive n(i) as (select 1 union all select i + 1 from n where i < %1) "
-                                     "insert into Textos (Cod, Creador, Texto, \"Desc\", Categ) "
-                                     "select i, 77, 'Texto ' || i || ' ' || hex(randomblob(40)), 'Texto ' || i, 1 "
-                                     "from n;"
-                                     "delete from Textos where \"Index\" between %2 and %3;")
-                          .arg(n).arg(n / 4).arg(n * 3 / 4).toUtf8());
+        BaseConTextos(
+            bd, tp, n,
+            QStringLiteral("delete from Textos where \"Index\" between %1 and %2;").arg(n / 4).arg(n * 3 / 4).toUtf8());
         const Contenido antes = LeeContenido(bd);
         const qint64 raiz = RaizDe(bd, QStringLiteral("Textos"));
         const QList<std::pair<qint64, int>> deLaRaiz = Divisores(PaginaActual(bd, raiz, tp));
@@ -589,25 +600,15 @@ TEST(CopiasSueltas, UnHijoQueLlevaAUnaPaginaInteriorLibreNoDevuelveFilasBorradas
                 donde = o;
                 break;
             }
-        QByteArray puntero(4, '\0');
-        qToBigEndian<quint32>(quint32(libre), puntero.data());
         const qint64 tronco = Entero32(PaginaActual(bd, 1, tp), 32);
         ASSERT_GT(tronco, 0);
         ASSERT_NE(tronco, libre);
-        EscribePagina(bd, raiz, tp, donde, puntero);
+        LlevaA(bd, tp, raiz, donde, libre);
         EscribePagina(bd, tronco, tp, 0, QByteArray(tp, '\0'));
-        const Contenido legibles = ContenidoLegible(bd, antes);
-        const ArchivoBD::Informe inf = ArchivoBD::Repara(bd);
-        ASSERT_EQ(inf.resultado, ArchivoBD::Resultado::Reparado) << inf.motivo.toStdString();
-        const QStringList registro = ArchivoBD::Registro(inf);
-        SCOPED_TRACE(registro.join(u'\n').toStdString());
-        const Contenido despues = LeeContenido(bd);
-        const QList<Apartada> apartadas = Apartadas(bd);
-        const Balance balance = Compara(antes, legibles, despues, apartadas);
-        EXPECT_EQ(balance.ajenas.mid(0, 8).join(u' ').toStdString(), "");
-        EXPECT_EQ(balance.perdidas.mid(0, 8).join(u' ').toStdString(), "");
-        EXPECT_EQ(PerdidasSinDecir(antes, despues, apartadas, registro).join(u' ').toStdString(), "");
-        EXPECT_TRUE(inf.ConPerdidas());
+        Reparada r;
+        ASSERT_NO_FATAL_FAILURE(ReparaYCompara(bd, antes, r));
+        EXPECT_EQ(PerdidasSinDecir(antes, r.despues, r.apartadas, r.registro).join(u' ').toStdString(), "");
+        EXPECT_TRUE(r.inf.ConPerdidas());
     }
 }
 } // namespace

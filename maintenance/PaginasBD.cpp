@@ -1806,9 +1806,10 @@ Informe Lee(QByteArrayView archivo, const QList<Tabla>& tablas, const QList<std:
             if (!a.HojaSueltaEnParte(p, filas, entera))
                 continue;
             for (size_t t = 0; t < n; ++t) {
-                if (inf.vivasConocidas[t] || (entera && filas.back().rowid > tope[t]) || !CabenTodas(filas, tablas[qsizetype(t)]))
+                if (inf.vivasConocidas[t] || (entera && filas.back().rowid > tope[t])
+                    || !CabenTodas(filas, tablas[qsizetype(t)]))
                     continue;
-                Archivo::Suelta s{p, {}, entera};
+                Archivo::Suelta s{p, {}, entera, false};
                 for (const Fila& f : filas)
                     s.claves.push_back(f.rowid);
                 sueltas[t].push_back(std::move(s));
