@@ -9,6 +9,7 @@
 #include "maintenance/DiarioWal.h"
 #include "maintenance/EsquemaPrograma.h"
 #include "maintenance/LibroFilas.h"
+#include "maintenance/MapaVigilado.h"
 #include "maintenance/PaginasBD.h"
 #include "platform/Reloj.h"
 #include "runtime/ArchivoSeguro.h"
@@ -29,6 +30,7 @@
 #include <QTemporaryDir>
 #include <QTemporaryFile>
 #include <algorithm>
+#include <cerrno>
 #include <fcntl.h>
 #include <limits>
 #include <memory>
@@ -1690,7 +1692,7 @@ bool CompletaEsquema(Conexion& c, QList<Objeto>& objetos, bool entera, Informe& 
 }
 
 bool Recupera(Conexion& c, const QString& destino, Informe& inf, LibroFilas& libro, std::uint32_t cortada,
-              QByteArrayView diario)
+              const QString& diario)
 {
     using Paso = LibroFilas::Paso;
     QList<Objeto> objetos;
@@ -2410,6 +2412,21 @@ static QByteArray EstadoDe(Conexion& c)
     return sello(c.ruta) + Cabecera(c) + sello(diario) + (log.open(QIODevice::ReadOnly) ? log.read(32) : QByteArray());
 }
 
+// Why what was read of the held file cannot be trusted, if it cannot: a
+// program that takes no notice of locks changed it since its state was
+// taken (estado), or a page of its mapping could not be read after the
+// count of such pages was taken (cortes). Empty when neither.
+static QString Cambiada(Conexion& c, const QByteArray& estado, unsigned long cortes)
+{
+    if (EstadoDe(c) != estado)
+        return QStringLiteral("Otro programa cambió la base de datos mientras se reparaba: no se ha sustituido por la "
+                              "reparada. Vuelva a repararla cuando ningún otro programa la tenga abierta.");
+    if (MapaVigilado::Cortes() != cortes)
+        return QStringLiteral("Error de lectura o escritura en %1: %2.")
+            .arg(QDir::toNativeSeparators(c.ruta), MotivoSistema(EIO));
+    return {};
+}
+
 // A text index (a virtual table of the engine's full-text modules) keeps
 // its rows and its index of them in tables of its own, copied as any
 // other: a lost page of one leaves the index listing rows that are gone, or
@@ -2484,6 +2501,7 @@ Informe Repara(const QString& ruta)
     if (inf.resultado != Resultado::Correcto)
         return inf;
     const QByteArray estado = EstadoDe(c);
+    const unsigned long cortes = MapaVigilado::Cortes();
     // A log that would write past where the database can have reached ends
     // the repair before its first check, which walks every page it gives.
     if (ConMarcos(ruta + QStringLiteral("-wal")) && !DiarioALaMedida(c, inf.motivo)) {
@@ -2506,10 +2524,15 @@ Informe Repara(const QString& ruta)
     const int codificacion = CodificacionDeLosTextos(c);
     if (sana) {
         // Read first: one that cannot be leaves the file byte for byte.
-        if (!DudosasDeUnArchivoSano(c, ruta, inf, codificacion))
+        if (!DudosasDeUnArchivoSano(c, ruta, inf, codificacion)) {
             inf.resultado = Resultado::Fallo;
-        else
+        } else if (const QString cambio = Cambiada(c, estado, cortes); !cambio.isEmpty()) {
+            inf.dudosas.clear();
+            inf.motivo = cambio;
+            inf.resultado = Resultado::Fallo;
+        } else {
             c.Ejecuta("reindex;");
+        }
         return inf;
     }
     bool copiaNueva = false;
@@ -2546,6 +2569,14 @@ Informe Repara(const QString& ruta)
         inf.resultado = Resultado::Fallo;
         return inf;
     };
+    // Up to the swap, a failure in a file that another program changed
+    // meanwhile has that for its reason, and keeps the copy of the file as
+    // the repair found it: what failed may be that program's doing.
+    auto fallaLeida = [&](const QString& motivo) {
+        const QString cambio = Cambiada(c, estado, cortes);
+        intacta = intacta && cambio.isEmpty();
+        return falla(cambio.isEmpty() ? motivo : cambio);
+    };
     // The page reader reads the file itself, not its log: with frames in
     // the log, the rows come from a copy with the log folded in, and the
     // file stays as it was until it is replaced.
@@ -2560,13 +2591,13 @@ Informe Repara(const QString& ruta)
     if (conDiario && tamañoFalso == 0) {
         QString motivo;
         if (!trabajo.Haz(c, motivo, false, codificacion))
-            return falla(motivo);
+            return fallaLeida(motivo);
         origen = &trabajo.conexion;
         leida = trabajo.ruta;
     }
     temporal = Temporal(ruta);
     if (temporal.isEmpty())
-        return falla({});
+        return fallaLeida({});
     // A header that misstates the page size: the rows are read from a
     // private copy that states the size the pages have, the file itself
     // left as it is until the swap.
@@ -2590,7 +2621,7 @@ Informe Repara(const QString& ruta)
             || (diarioAparte && fuente.Ejecuta("pragma journal_mode=delete;") != SQLITE_OK)) {
             if (!corregida.isEmpty())
                 CierraYBorra(fuente, corregida);
-            return falla(motivo);
+            return fallaLeida(motivo);
         }
         fuente.Ejecuta("pragma writable_schema=1;");
     }
@@ -2601,35 +2632,28 @@ Informe Repara(const QString& ruta)
     const std::uint32_t cortada = conDiario ? PaginaCortada(ruta) : 0;
     // The log as it stands, older copies of pages and all: no engine writes
     // it while the file is held, and the engine keeps no locks on it.
-    QFile log(ruta + QStringLiteral("-wal"));
-    const uchar* marcos = conDiario && log.open(QIODevice::ReadOnly) ? log.map(0, log.size()) : nullptr;
-    const QByteArrayView diario(marcos, marcos ? log.size() : 0);
+    const QString diario = conDiario ? ruta + QStringLiteral("-wal") : QString();
     const bool recuperada = corregida.isEmpty() ? Recupera(*origen, temporal, inf, libro, cortada, diario)
                                                 : Recupera(fuente, temporal, inf, libro, cortada, diario);
-    if (marcos)
-        log.unmap(const_cast<uchar*>(marcos));
-    log.close();
     if (!corregida.isEmpty())
         CierraYBorra(fuente, corregida);
-    if (!recuperada)
-        return falla({});
+    // Rows read from a file another program changed may be wrong or
+    // missing, whatever the repair made of them.
+    if (!recuperada || !Cambiada(c, estado, cortes).isEmpty())
+        return fallaLeida({});
     QString motivo;
     if (!RehaceIndicesDeTexto(temporal, inf, libro))
-        return falla(libro.Motivo());
+        return fallaLeida(libro.Motivo());
     if (CompruebaIntegridad(temporal, &motivo) != QLatin1String("ok"))
-        return falla(QStringLiteral("La base de datos recuperada no superó la comprobación final. ") + motivo);
+        return fallaLeida(QStringLiteral("La base de datos recuperada no superó la comprobación final. ") + motivo);
     // The new file, read afresh, holds every row the repair placed in it.
     if (!libro.Cuadra(temporal, motivo))
-        return falla(motivo);
+        return fallaLeida(motivo);
     // Held all along; yet a program that takes no notice of locks may have
     // changed it, and what it wrote is not in the new file: it stays, with
     // the copy of the file as the repair found it.
-    if (EstadoDe(c) != estado) {
-        intacta = false;
-        return falla(QStringLiteral("Otro programa cambió la base de datos mientras se reparaba: no se ha sustituido "
-                                    "por la reparada. Vuelva a repararla cuando ningún otro programa la tenga "
-                                    "abierta."));
-    }
+    if (!Cambiada(c, estado, cortes).isEmpty())
+        return fallaLeida({});
     // Still held: nobody opens the old file between the check and the swap.
     // A log the engine cannot fold into the old file (its header misstates
     // the page size or another field) is held by the copy aside and by the

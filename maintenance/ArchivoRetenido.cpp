@@ -71,7 +71,12 @@ QByteArrayView ArchivoRetenido::Todo()
             if (f_->pMethods->xFetch(f_, 0, int(n), &p) == SQLITE_OK && p) {
                 mapa_ = p;
                 mapeados_ = n;
-                return {static_cast<const char*>(mapa_), n};
+                vigia_ = std::make_unique<MapaVigilado>(p, size_t(n));
+                if (vigia_->Vigilado()) {
+                    if (TrasMapear())
+                        TrasMapear()();
+                    return {static_cast<const char*>(mapa_), n};
+                }
             }
             Suelta();
         }
@@ -99,6 +104,8 @@ void ArchivoRetenido::Suelta()
         f_->pMethods->xFileControl(f_, SQLITE_FCNTL_MMAP_SIZE, &antes);
         limite_ = -1;
     }
+    // Unmapped by now: the engine maps nothing beyond its limit.
+    vigia_.reset();
     leido_ = QByteArray();
 }
 
@@ -106,6 +113,12 @@ void ArchivoRetenido::Alivia()
 {
     if (mapa_)
         ::madvise(mapa_, size_t(mapeados_), MADV_DONTNEED);
+}
+
+std::function<void()>& ArchivoRetenido::TrasMapear()
+{
+    static std::function<void()> f;
+    return f;
 }
 
 bool ArchivoRetenido::Igual(const QString& ruta) const

@@ -4,9 +4,13 @@
 // file: closing any other descriptor of it would drop them all, the
 // engine's included, and let another program write the file or start a
 // repair of it while this one still reads it.
+#include "maintenance/MapaVigilado.h"
+
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QString>
+#include <functional>
+#include <memory>
 
 struct sqlite3;
 struct sqlite3_file;
@@ -27,6 +31,8 @@ public:
     // The whole file: the engine's own mapping of it where it makes one,
     // else read into memory; empty when it cannot be read. Valid until
     // Suelta or the object goes, and only while nothing writes the file.
+    // A page of the mapping that a program taking no notice of locks cut
+    // off reads as zeros (MapaVigilado counts it).
     QByteArrayView Todo();
     void Suelta();
     // Lets go of the memory the pages of the view read so far take, where
@@ -37,11 +43,16 @@ public:
     // be read.
     bool Igual(const QString& ruta) const;
 
+    // Called each time a view maps the file, for a test to change the file
+    // under it.
+    static std::function<void()>& TrasMapear();
+
 private:
     sqlite3* db_;
     sqlite3_file* f_ = nullptr;
     void* mapa_ = nullptr;
     qint64 mapeados_ = 0;
     long long limite_ = -1; // the engine's mapping limit before this one's
+    std::unique_ptr<MapaVigilado> vigia_;
     QByteArray leido_;
 };

@@ -67,17 +67,23 @@ Diario Lee(const QString& ruta)
     return r;
 }
 
-void Marcos(QByteArrayView diario, const std::function<void(std::uint32_t pagina, QByteArrayView imagen)>& marco)
+void Marcos(const QString& ruta, const std::function<void(std::uint32_t pagina, QByteArrayView imagen)>& marco)
 {
-    if (diario.size() < 32)
+    QFile f(ruta);
+    if (!f.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
         return;
-    const auto* c = reinterpret_cast<const unsigned char*>(diario.data());
+    const QByteArray cabecera = f.read(32);
+    if (cabecera.size() < 32)
+        return;
+    const auto* c = reinterpret_cast<const unsigned char*>(cabecera.constData());
     const quint32 pagina = qFromBigEndian<quint32>(c + 8);
     if ((qFromBigEndian<quint32>(c) & ~quint32(1)) != kMagia || pagina < 512 || pagina > 65536 || (pagina & (pagina - 1)))
         return;
-    for (qsizetype o = 32; o + 24 + qsizetype(pagina) <= diario.size(); o += 24 + qsizetype(pagina))
-        if (const quint32 numero = qFromBigEndian<quint32>(c + o))
-            marco(numero, diario.sliced(o + 24, qsizetype(pagina)));
+    QByteArray leido(24 + qsizetype(pagina), '\0');
+    const auto* m = reinterpret_cast<const unsigned char*>(leido.constData());
+    while (f.read(leido.data(), leido.size()) == leido.size())
+        if (const quint32 numero = qFromBigEndian<quint32>(m))
+            marco(numero, QByteArrayView(leido).sliced(24));
 }
 
 std::uint64_t Alcance(qint64 tamaño, QByteArrayView cabecera, const Diario& d)

@@ -20,10 +20,12 @@ struct Diario {
 // The log at ruta; one frame in memory at a time.
 Diario Lee(const QString& ruta);
 
-// Each frame's page in a log's bytes, whatever its salt or checksum: the
+// Each frame's page in the log at ruta, whatever its salt or checksum: the
 // older copies of pages a later frame, or a later round of the log, left
-// behind; page is the page's number.
-void Marcos(QByteArrayView diario, const std::function<void(std::uint32_t pagina, QByteArrayView imagen)>& marco);
+// behind; page is the page's number. One frame in memory at a time, read
+// from the file (never mapped: a program that takes no notice of locks may
+// cut it short meanwhile, and the frames then just end).
+void Marcos(const QString& ruta, const std::function<void(std::uint32_t pagina, QByteArrayView imagen)>& marco);
 
 // The most pages the database beside can have reached through the log: the
 // file's own (tamaño bytes; for a file cut short, as many as the first 100

@@ -1701,7 +1701,7 @@ bool VersionSuelta(QByteArrayView archivo, int& mayor, int& menor, const std::fu
 
 Informe Lee(QByteArrayView archivo, const QList<Tabla>& tablas, const QList<std::uint32_t>& indices,
             const std::function<void(int tabla, const Fila&)>& fila, std::uint32_t cortada,
-            const std::function<void()>& alivia, QByteArrayView diario)
+            const std::function<void()>& alivia, const QString& diario)
 {
     Informe inf;
     const size_t n = size_t(tablas.size());

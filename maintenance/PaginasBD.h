@@ -165,10 +165,10 @@ bool VersionSuelta(QByteArrayView archivo, int& mayor, int& menor, const std::fu
 // zeros (a log folded into a file cut short): read as the page a file cut
 // short ends in. alivia, where given, is called every so many pages read to
 // let go of the memory they take (a mapping's pages, which stay valid and
-// are read again from the file when next touched). diario: the bytes of the
-// write-ahead log beside the file, whose older copies of pages bound the
+// are read again from the file when next touched). diario: the write-ahead
+// log beside the file (its path), whose older copies of pages bound the
 // counters of keys too where the counters' table is damaged.
 Informe Lee(QByteArrayView archivo, const QList<Tabla>& tablas, const QList<std::uint32_t>& indices,
             const std::function<void(int tabla, const Fila&)>& fila, std::uint32_t cortada = 0,
-            const std::function<void()>& alivia = {}, QByteArrayView diario = {});
+            const std::function<void()>& alivia = {}, const QString& diario = {});
 }

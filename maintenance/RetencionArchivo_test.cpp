@@ -6,6 +6,7 @@
 // refused and touches nothing, and no descriptor of the file is closed
 // beside the engine's own (which would drop the locks it holds).
 #include "maintenance/ArchivoBD.h"
+#include "maintenance/ArchivoRetenido.h"
 #include "maintenance/ReparaFilasPrueba.h"
 
 #include <QCoreApplication>
@@ -380,6 +381,88 @@ TEST_F(RetencionArchivo, UnArchivoCambiadoPorQuienNoMiraLosCerrojosNoSeReemplaza
         EXPECT_EQ(inf.resultado, ArchivoBD::Resultado::Fallo);
         EXPECT_TRUE(inf.motivo.startsWith(QStringLiteral("Otro programa cambió la base de datos"))) << inf.motivo.toStdString();
         EXPECT_EQ(BytesDe(bd).left(suyo.size()), suyo);
+    }
+}
+
+// A program that takes no notice of locks cuts the file, or its log, to half
+// its length while the repair reads it: right after each time the repair
+// maps a file to read its pages. The repair ends, refused with the reason,
+// the file left as that program left it and the copy aside holding it as
+// the repair found it; nothing else of it is left.
+TEST_F(RetencionArchivo, UnArchivoAcortadoMientrasSeLeeNoTumbaLaReparacion)
+{
+    struct Caso {
+        const char* nombre;
+        bool dañada, enElDiario;
+        bool cortaElDiario = false;
+    };
+    for (const Caso& caso :
+         {Caso{"damaged, rollback journal, the file cut", true, false},
+          Caso{"damaged, write-ahead log with frames, the file cut", true, true},
+          Caso{"damaged, write-ahead log with frames, the log cut", true, true, true},
+          Caso{"sound, rollback journal, the file cut", false, false}}) {
+        SCOPED_TRACE(caso.nombre);
+        int pasos = 0;
+        for (int n = 1; n < 100; ++n) {
+            SCOPED_TRACE(n);
+            Nueva();
+            if (caso.dañada) {
+                Daña(caso.enElDiario);
+                // The counter page lost too: the log's older frames are read
+                // for the counters' floor.
+                const QList<qint64> contadores =
+                    Enteros(bd, QStringLiteral("select pageno from dbstat where name = 'sqlite_sequence';"));
+                ASSERT_EQ(contadores.size(), 1);
+                DañaPagina(bd, contadores[0], '\0');
+            }
+            const QString cortado = caso.cortaElDiario ? bd + QStringLiteral("-wal") : bd;
+            const QByteArray archivo = BytesDe(bd), diario = BytesDe(bd + QStringLiteral("-wal"));
+            const QByteArray antes = BytesDe(cortado);
+            const qint64 corte = antes.size() / 2;
+            int mapas = 0;
+            ArchivoRetenido::TrasMapear() = [&] {
+                if (++mapas != n)
+                    return;
+                // By path, in a process of its own: no descriptor of the
+                // file is opened or closed in the one that holds it.
+                const pid_t hijo = ::fork();
+                if (hijo == 0)
+                    std::_Exit(::truncate(QFile::encodeName(cortado).constData(), corte) == 0 ? 0 : 1);
+                int estado = 0;
+                ::waitpid(hijo, &estado, 0);
+                EXPECT_TRUE(WIFEXITED(estado) && WEXITSTATUS(estado) == 0);
+            };
+            const ArchivoBD::Informe inf = ArchivoBD::Repara(bd);
+            ArchivoRetenido::TrasMapear() = nullptr;
+            if (mapas < n)
+                break;
+            pasos = n;
+            EXPECT_EQ(inf.resultado, ArchivoBD::Resultado::Fallo);
+            EXPECT_TRUE(inf.motivo.startsWith(QStringLiteral("Otro programa cambió la base de datos mientras se "
+                                                             "reparaba")))
+                << inf.motivo.toStdString();
+            EXPECT_EQ(BytesDe(cortado), antes.left(corte));
+            if (caso.cortaElDiario)
+                EXPECT_EQ(BytesDe(bd), archivo);
+            else if (caso.enElDiario)
+                EXPECT_EQ(BytesDe(bd + QStringLiteral("-wal")), diario);
+            QStringList restos;
+            for (const QString& f : QDir(dir.path()).entryList(QDir::Files | QDir::Hidden))
+                if (f != QLatin1String("BD.mdb") && f != QLatin1String("BD.mdb-wal") && f != QLatin1String("BD.mdb-shm")
+                    && !(caso.dañada && dir.filePath(f) == inf.copia)
+                    && !(caso.dañada && caso.enElDiario && dir.filePath(f) == inf.copia + QStringLiteral("-wal")))
+                    restos << f;
+            EXPECT_EQ(restos.join(u' ').toStdString(), "");
+            if (caso.dañada) {
+                ASSERT_FALSE(inf.copia.isEmpty());
+                EXPECT_TRUE(inf.motivo.contains(QDir::toNativeSeparators(inf.copia))) << inf.motivo.toStdString();
+                EXPECT_EQ(BytesDe(inf.copia), archivo);
+                EXPECT_EQ(BytesDe(inf.copia + QStringLiteral("-wal")), diario);
+            } else {
+                EXPECT_TRUE(inf.copia.isEmpty());
+            }
+        }
+        EXPECT_GT(pasos, 0);
     }
 }
 } // namespace
