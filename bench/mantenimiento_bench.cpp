@@ -10,7 +10,10 @@
 // keys, the rows under the lost root read from its leaves, the new file
 // checked, flushed and renamed over the old one. The rows each kept are
 // printed (and those the sqlite3 command's .recover keeps, where the
-// system's library lets it run). Goal: within 2x.
+// system's library lets it run). Goal: within 2x. The repair's peak memory
+// against the bare work's, goal 2x plus 50 MB: on that file, and on one in
+// write-ahead mode whose counters' page is lost, the log read for their
+// floor.
 #include "Pareado.h"
 #include "PicoMemoria.h"
 #include "data/ControlVersiones.h"
@@ -287,15 +290,13 @@ void BM_Compactacion(benchmark::State& st)
         });
 }
 BENCHMARK(BM_Compactacion)->UseManualTime()->Iterations(pareado::Rondas())->Unit(benchmark::kMillisecond);
-// The bank with pages overwritten: two leaves of Preguntas in its middle
-// third, and the root of PregTest. Its questions first take the length a
-// teacher's have (a text of some 450 characters, four answers of 40), so
-// that the file is as large as a school's bank (some 70 MB) and the memory a
-// repair takes to read it shows.
-QString Dañada(const QString& origen)
+// A copy of the bank whose questions take the length a teacher's have (a
+// text of some 450 characters, four answers of 40), so that the file is as
+// large as a school's bank (some 70 MB) and the memory a repair takes to
+// read it shows; db is left open on it.
+QString Larga(const QString& origen, const QString& nombre, sqlite3*& db)
 {
-    const QString r = Copia(origen, QStringLiteral("Dañada.mdb"));
-    sqlite3* db = nullptr;
+    const QString r = Copia(origen, nombre);
     Ok(db, sqlite3_open(QFile::encodeName(r).constData(), &db), SQLITE_OK, "open");
     RegistraFuncionesAccess(db);
     Ok(db, sqlite3_exec(db, "pragma journal_mode=delete;", nullptr, nullptr, nullptr), SQLITE_OK, "journal");
@@ -307,6 +308,32 @@ QString Dañada(const QString& origen)
                     "vacuum;",
                     nullptr, nullptr, nullptr),
        SQLITE_OK, "preguntas largas");
+    return r;
+}
+
+sqlite3_int64 Pagina(sqlite3* db, const char* sql)
+{
+    Sentencia s(db, sql);
+    pareado::Exige(sqlite3_step(s.st) == SQLITE_ROW, sql);
+    return sqlite3_column_int64(s.st, 0);
+}
+
+void Sobrescribe(const QString& ruta, const std::vector<sqlite3_int64>& paginas)
+{
+    QFile f(ruta);
+    pareado::Exige(f.open(QIODevice::ReadWrite), "abrir la copia");
+    for (sqlite3_int64 p : paginas) {
+        f.seek((p - 1) * 4096);
+        f.write(QByteArray(4096, '\x5a'));
+    }
+}
+
+// The long bank with pages overwritten: two leaves of Preguntas in its
+// middle third, and the root of PregTest.
+QString Dañada(const QString& origen)
+{
+    sqlite3* db = nullptr;
+    const QString r = Larga(origen, QStringLiteral("Dañada.mdb"), db);
     std::vector<sqlite3_int64> paginas;
     {
         Sentencia s(db, "select pageno from dbstat where name = 'Preguntas' and pagetype = 'leaf' order by pageno");
@@ -316,18 +343,32 @@ QString Dañada(const QString& origen)
         pareado::Exige(hojas.size() > 10, "hojas de Preguntas");
         paginas = {hojas[hojas.size() / 3], hojas[hojas.size() / 2]};
     }
-    {
-        Sentencia s(db, "select rootpage from sqlite_master where name = 'PregTest'");
-        pareado::Exige(sqlite3_step(s.st) == SQLITE_ROW, "raíz de PregTest");
-        paginas.push_back(sqlite3_column_int64(s.st, 0));
-    }
+    paginas.push_back(Pagina(db, "select rootpage from sqlite_master where name = 'PregTest'"));
     sqlite3_close(db);
-    QFile f(r);
-    pareado::Exige(f.open(QIODevice::ReadWrite), "abrir la copia");
-    for (sqlite3_int64 p : paginas) {
-        f.seek((p - 1) * 4096);
-        f.write(QByteArray(4096, '\x5a'));
-    }
+    Sobrescribe(r, paginas);
+    return r;
+}
+
+// The long bank in write-ahead mode as a session killed before its
+// checkpoint leaves it: a change to every question in the log, which holds
+// as many pages as the questions take; in the file, the page of the
+// counters and the root of PregTest overwritten. With the counters lost,
+// the repair reads every frame of the log for the floor of each.
+QString DañadaConDiario(const QString& origen)
+{
+    sqlite3* db = nullptr;
+    const QString r = Larga(origen, QStringLiteral("DañadaDiario.mdb"), db);
+    sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+    Ok(db,
+       sqlite3_exec(db, "pragma journal_mode=wal; pragma wal_autocheckpoint=0; update Preguntas set Tema = Tema + 1;",
+                    nullptr, nullptr, nullptr),
+       SQLITE_OK, "el diario");
+    const std::vector<sqlite3_int64> paginas = {
+        Pagina(db, "select pageno from dbstat where name = 'sqlite_sequence'"),
+        Pagina(db, "select rootpage from sqlite_master where name = 'PregTest'")};
+    sqlite3_close(db);
+    pareado::Exige(QFileInfo(r + QStringLiteral("-wal")).size() > 50 << 20, "el diario con las preguntas");
+    Sobrescribe(r, paginas);
     return r;
 }
 
@@ -590,11 +631,13 @@ long long RecuperacionSQLite(const QString& ruta, const QString& destino)
             if (!alcanzadas.count(p))
                 hojas.Inserta(hojas.d + (p - 1) * hojas.pagina, tabla.columnas, ins.st, filas);
     }
-    sqlite3_exec(db, "insert or replace into nuevo.sqlite_sequence select * from main.sqlite_sequence", nullptr,
-                 nullptr, nullptr);
     for (auto& [nombre, sql] : otros)
         sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr);
     Ok(db, sqlite3_exec(db, "commit", nullptr, nullptr, nullptr), SQLITE_OK, "commit");
+    // Alone: a damaged page of the counters read inside the transaction
+    // would spoil its commit.
+    sqlite3_exec(db, "insert or replace into nuevo.sqlite_sequence select * from main.sqlite_sequence", nullptr,
+                 nullptr, nullptr);
     sqlite3_exec(db, "detach nuevo", nullptr, nullptr, nullptr);
     sqlite3_close(db);
     return filas;
@@ -703,15 +746,20 @@ void BM_Reparacion(benchmark::State& st)
             basePregTest = Filas(r, "PregTest");
             return s;
         });
-    // Each side once more, in a process of its own: its peak memory.
-    auto pico = [&](const char* lado) {
-        const QString r = Copia(dañada, QStringLiteral("Pico.mdb"));
+    // Each side once more, in a process of its own: its peak memory. Then
+    // on the file whose log is read for the counters.
+    static const QString conDiario = DañadaConDiario(b.ruta);
+    auto pico = [&](const char* lado, const QString& de) {
+        const QString r = Copia(de, QStringLiteral("Pico.mdb"));
+        if (QFileInfo::exists(de + QStringLiteral("-wal")))
+            QFile::copy(de + QStringLiteral("-wal"), r + QStringLiteral("-wal"));
         const double mb = pico::EnProceso({QString::fromLatin1(kPico), QString::fromLatin1(lado), r});
         for (const QString& f : QDir(QFileInfo(r).absolutePath()).entryList({QStringLiteral("Pico.mdb*")}, QDir::Files))
             QFile::remove(QFileInfo(r).dir().filePath(f));
         return mb;
     };
-    pico::Fila("reparacion", pico("reparar-sujeto"), pico("reparar-base"));
+    pico::Fila("reparacion", pico("reparar-sujeto", dañada), pico("reparar-base", dañada));
+    pico::Fila("reparacion con diario", pico("reparar-sujeto", conDiario), pico("reparar-base", conDiario));
     pareado::Nota("filas de Preguntas/PregTest de " + std::to_string(kPreguntas) + "/"
                   + std::to_string(kTests * kPregsPorTest) + ": reparación " + std::to_string(sujetoPreguntas) + "/"
                   + std::to_string(sujetoPregTest) + ", SQLite por sentencias " + std::to_string(basePreguntas) + "/"
