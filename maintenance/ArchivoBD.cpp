@@ -2523,12 +2523,14 @@ Informe Repara(const QString& ruta)
     c.Ejecuta("pragma writable_schema=1;");
     const int codificacion = CodificacionDeLosTextos(c);
     if (sana) {
-        // Read first: one that cannot be leaves the file byte for byte.
-        if (!DudosasDeUnArchivoSano(c, ruta, inf, codificacion)) {
-            inf.resultado = Resultado::Fallo;
-        } else if (const QString cambio = Cambiada(c, estado, cortes); !cambio.isEmpty()) {
+        // Read first: one that cannot be leaves the file byte for byte, and
+        // so does one another program changed meanwhile.
+        const bool leida = DudosasDeUnArchivoSano(c, ruta, inf, codificacion);
+        if (const QString cambio = Cambiada(c, estado, cortes); !cambio.isEmpty()) {
             inf.dudosas.clear();
             inf.motivo = cambio;
+            inf.resultado = Resultado::Fallo;
+        } else if (!leida) {
             inf.resultado = Resultado::Fallo;
         } else {
             c.Ejecuta("reindex;");

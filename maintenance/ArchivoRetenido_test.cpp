@@ -11,6 +11,15 @@
 
 namespace {
 
+// The real database with a few hundred questions, in dir.
+QString Banco(const QTemporaryDir& dir)
+{
+    const QString ruta = dir.filePath(QStringLiteral("BD.mdb"));
+    EscribeBaseActual(ruta);
+    AñadePreguntas(ruta, 300);
+    return ruta;
+}
+
 // The bytes read through the engine are the file's, whether the engine maps
 // it or maps it for its own reads (then they are read into memory, out of
 // reach of its unmapping), at every length, the end included, and after the
@@ -18,9 +27,7 @@ namespace {
 TEST(ArchivoRetenido, LeeLosBytesDelArchivoPorElMotor)
 {
     QTemporaryDir dir;
-    const QString ruta = dir.filePath(QStringLiteral("BD.mdb"));
-    EscribeBaseActual(ruta);
-    AñadePreguntas(ruta, 300);
+    const QString ruta = Banco(dir);
     const QByteArray bytes = BytesDe(ruta);
     ASSERT_GT(bytes.size(), 100000);
     for (const char* mapa : {"pragma mmap_size=0;", "pragma mmap_size=268435456;"}) {
@@ -76,9 +83,7 @@ TEST(ArchivoRetenido, LeeLosBytesDelArchivoPorElMotor)
 TEST(ArchivoRetenido, UnArchivoAcortadoPorOtroProgramaSeLeeSinCaer)
 {
     QTemporaryDir dir;
-    const QString ruta = dir.filePath(QStringLiteral("BD.mdb"));
-    EscribeBaseActual(ruta);
-    AñadePreguntas(ruta, 300);
+    const QString ruta = Banco(dir);
     const QByteArray bytes = BytesDe(ruta);
     const long pagina = ::sysconf(_SC_PAGESIZE);
     for (const qint64 corte : {qint64(0), qint64(bytes.size() / 2 / pagina * pagina), qint64(bytes.size() / 2 + 100)}) {

@@ -80,8 +80,8 @@ void Marcos(const QString& ruta, const std::function<void(std::uint32_t pagina, 
     if ((qFromBigEndian<quint32>(c) & ~quint32(1)) != kMagia || pagina < 512 || pagina > 65536 || (pagina & (pagina - 1)))
         return;
     QByteArray leido(24 + qsizetype(pagina), '\0');
-    const auto* m = reinterpret_cast<const unsigned char*>(leido.constData());
-    while (f.read(leido.data(), leido.size()) == leido.size())
+    char* m = leido.data();
+    while (f.read(m, leido.size()) == leido.size())
         if (const quint32 numero = qFromBigEndian<quint32>(m))
             marco(numero, QByteArrayView(leido).sliced(24));
 }
