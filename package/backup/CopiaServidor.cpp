@@ -172,13 +172,24 @@ bool QuitaAnteriores(const QString& antes)
     return QuitaMarcada(antes, kTerminada);
 }
 
-void Sincroniza(const QString& ruta)
+// A file copied whole on disk; false, with errno, when it cannot be told.
+bool VuelcaArchivo(const QString& ruta)
 {
-    const int fd = ::open(QFile::encodeName(ruta).constData(), O_RDONLY);
-    if (fd >= 0) {
-        ::fsync(fd);
-        ::close(fd);
-    }
+    const int fd = ::open(QFile::encodeName(ruta).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const bool bien = ::fsync(fd) == 0;
+    const int error = errno;
+    ::close(fd);
+    errno = error;
+    return bien;
+}
+
+// A flush that failed: the folder it was for, and why.
+[[noreturn]] void FallaVolcado(const QString& ruta)
+{
+    const int error = errno ? errno : EIO;
+    LanzaError(NumeroErrorArchivo(error), MotivoEscritura(ruta, error), kModulo);
 }
 
 // A mark made whole at once, empty: a restore killed meanwhile leaves the
@@ -190,8 +201,7 @@ bool Marca(const QString& carpeta, const QString& marca)
         ::open(QFile::encodeName(QDir(carpeta).filePath(marca)).constData(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
     if (fd < 0 || ::close(fd) != 0)
         return false;
-    Sincroniza(carpeta);
-    return true;
+    return SincronizaCarpeta(carpeta);
 }
 
 void AtiendeEventos()
@@ -221,10 +231,12 @@ void CopiaArchivos(const QString& origen, const QStringList& archivos, const QSt
             LanzaError(CodigoError::ErrorEntradaSalida, o.filePath(nombre) + QStringLiteral(": ") + f.errorString(),
                        kModulo);
         QFile::setPermissions(a, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-        Sincroniza(a);
+        if (!VuelcaArchivo(a))
+            FallaVolcado(a);
         AtiendeEventos();
     }
-    Sincroniza(destino);
+    if (!SincronizaCarpeta(destino))
+        FallaVolcado(d.filePath(archivos.value(0)));
 }
 
 // The new folder gets the owner and mode of the one it replaces, so that the
@@ -598,7 +610,10 @@ void RestauraCarpetaDatos(cPackage& p, const QString& carpetaCopia)
                         sinDeshacer = true;
                     } else if (apartada && !vuelve(antes, datos))
                         sinDeshacer = true;
-                    Sincroniza(QFileInfo(datos).absolutePath());
+                    // Back in place but not on disk: a power cut may undo
+                    // it, which the teacher is told.
+                    if ((puesta || apartada) && !SincronizaCarpeta(QFileInfo(datos).absolutePath()))
+                        p.AnotaError(MotivoEscritura(datos, errno ? errno : EIO));
                     servicio.Reinicia();
                 };
                 try {
@@ -607,9 +622,12 @@ void RestauraCarpetaDatos(cPackage& p, const QString& carpetaCopia)
                     apartada = true;
                     Renombra(nueva, datos);
                     puesta = true;
+                    // Not on disk, not done: the earlier data go back.
                     QFile::remove(QDir(datos).filePath(kEnCurso));
-                    Sincroniza(datos);
-                    Sincroniza(QFileInfo(datos).absolutePath());
+                    if (!SincronizaCarpeta(datos))
+                        FallaVolcado(QDir(datos).filePath(kEnCurso));
+                    if (!SincronizaCarpeta(QFileInfo(datos).absolutePath()))
+                        FallaVolcado(datos);
                     if (!servicio.Reinicia())
                         LanzaError(CodigoError::ErrorEntradaSalida, kNoSeReinicia + e.bdServicio, kModulo);
                     bd.Abre();
@@ -640,8 +658,7 @@ void RestauraCarpetaDatos(cPackage& p, const QString& carpetaCopia)
     if (p.Errores.ListCount() == errores) {
         // Without the mark, a failed removal leaves what a restore that died
         // leaves, and the next one is refused.
-        if (Marca(antes, kTerminada))
-            SincronizaCarpeta(antes);
+        Marca(antes, kTerminada);
         if (!QuitaAnteriores(antes))
             p.Avisos.AddItem(kAnterioresSinQuitar.arg(antes));
     } else
@@ -804,7 +821,8 @@ SalidaHecha SalidaRestauracionServidor(const EntornoPaquete& e, SalidaRestauraci
             }
             if (error != 0)
                 motivo = MotivoEscritura(datos, error);
-            Sincroniza(servidor);
+            // Already stopped with its reason: only a try.
+            SincronizaCarpeta(servidor);
             servicio.Reinicia();
         }
     }

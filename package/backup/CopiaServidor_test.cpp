@@ -1239,6 +1239,42 @@ TEST_F(CopiaServidor, SiNoSeDetieneOtraVezNadaSeRenombraBajoElServidor)
     EXPECT_EQ(servicios.Estado(kServicio), EstadoServicio::EnMarcha);
 }
 
+// The restore with a flush failing (a failing device): of a file copied
+// into the folder being built, of that folder once live, of the server's
+// folder once the names are changed. None is reported done: the error names
+// the folder and why, the earlier data are live again and nothing is left
+// beside them.
+TEST_F(CopiaServidor, UnVolcadoFallidoNoDaLaRestauracionPorHecha)
+{
+    QStringList previos;
+    const QString carpeta = CopiaYCambios(&previos);
+    const QString datos = entorno.bdCarpetaDatos;
+    const QString nueva = datos + u".restaurando"_s;
+    struct Caso {
+        QString falla, nombrada;
+    };
+    const Caso casos[] = {
+        {nueva + u"/a.dat"_s, nueva + u"/a.dat"_s},
+        {datos, datos + u"/a.dat"_s},
+        {QFileInfo(datos).absolutePath(), datos},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.falla.toStdString());
+        gCarpetaSinVolcar = false;
+        gCarpetaQueFalla = QFile::encodeName(c.falla);
+        gCarpetaSinVolcarDesde = 1;
+        const QStringList lineas = Restaura(carpeta);
+        gCarpetaSinVolcarDesde = 0;
+        gCarpetaQueFalla.clear();
+        EXPECT_TRUE(gCarpetaSinVolcar);
+        EXPECT_TRUE(lineas.join(u"\n"_s).contains(MotivoEscritura(c.nombrada, EIO))) << lineas.join(u"\n"_s).toStdString();
+        EXPECT_EQ(Contenido(datos), previos);
+        EXPECT_EQ(Hermanos(), QStringList{u"datos"_s});
+        EXPECT_EQ(servicios.Estado(kServicio), EstadoServicio::EnMarcha);
+        EXPECT_TRUE(BD().IsOpen());
+    }
+}
+
 // An undo whose folders cannot be swapped back (another restore is building
 // its copy under the name the backup's data was to go back to) does not
 // say the earlier data is back: it says where it lies.
