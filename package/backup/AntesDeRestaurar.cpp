@@ -101,12 +101,13 @@ bool MarcaLibre(const QString& archivoBD)
     return S_ISREG(m.st_mode) && !Marca(archivoBD).isEmpty();
 }
 
+// Gone, and gone on disk: a removal a power cut could undo is not done
+// (errno says why).
 bool Quita(const QString& ruta)
 {
-    if (::unlink(QFile::encodeName(ruta).constData()) != 0 && errno != ENOENT)
-        return false;
-    SincronizaCarpeta(QFileInfo(ruta).absolutePath());
-    return true;
+    if (::unlink(QFile::encodeName(ruta).constData()) != 0)
+        return errno == ENOENT;
+    return SincronizaCarpeta(QFileInfo(ruta).absolutePath());
 }
 
 // The temporary file of a mark or record whose writer was killed: a file of

@@ -61,6 +61,9 @@ const QString kOtraEnCurso = QStringLiteral(
 const QString kRestauradaSinQuitar = QStringLiteral(
     "La copia de seguridad se ha restaurado, pero no se ha podido quitar la base de datos que había antes de ella, "
     "que sigue en «%1»: puede borrarla");
+const QString kRestauradaSinVolcar = QStringLiteral(
+    "La copia de seguridad se ha restaurado, pero no se ha podido asegurar que la base de datos que había antes de "
+    "ella («%1») se haya quitado del disco: %2");
 
 std::function<void()>& FalloAntesDeSustituir()
 {
@@ -796,8 +799,16 @@ void ImportarBackup(cPackage& p)
     });
     if (p.Errores.ListCount() != antes)
         return p.AnotaError(sinDeshacer.isEmpty() ? kConservada : sinDeshacer);
-    if (!QuitaAntesDeRestaurarTerminada(e.archivoBD))
-        p.Avisos.AddItem(kRestauradaSinQuitar.arg(RutaAntesDeRestaurar(e.archivoBD)));
+    if (!QuitaAntesDeRestaurarTerminada(e.archivoBD)) {
+        const int error = errno ? errno : EIO;
+        const QString antes = RutaAntesDeRestaurar(e.archivoBD);
+        // Gone from the folder, but the folder could not be flushed.
+        struct stat st { };
+        if (::lstat(QFile::encodeName(antes).constData(), &st) != 0 && errno == ENOENT)
+            p.Avisos.AddItem(kRestauradaSinVolcar.arg(antes, MotivoSistema(error)));
+        else
+            p.Avisos.AddItem(kRestauradaSinQuitar.arg(antes));
+    }
 }
 
 bool RestauracionConfirmada(cPackage& p)

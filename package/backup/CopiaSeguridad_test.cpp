@@ -497,6 +497,50 @@ TEST_F(CopiaSeguridad, SinVolcarLaCarpetaNoSeDaPorRestaurada)
     BDIntactaConMarca(u"2"_s);
 }
 
+// The restore done, the earlier file is removed but the folder cannot be
+// flushed after (a failing device): a power cut could bring it back, so the
+// restore says so instead of nothing; the restored data are live.
+TEST_F(CopiaSeguridad, LaBaseAnteriorQuitadaSinVolcarSeDice)
+{
+    const QString carpeta = CopiaEnCarpeta();
+    const auto restaura = [&](int desde, QStringList& avisos) {
+        gCarpetaQueFalla = QFile::encodeName(QFileInfo(base.ruta).absolutePath());
+        gCarpetaSinVolcarDesde = desde;
+        gCarpetaSinVolcar = false;
+        cPackage p(entorno, &oyente);
+        p.Abrir(carpeta);
+        p.Importar();
+        QStringList errores;
+        for (int i = 0; i < p.Errores.ListCount(); ++i)
+            errores << p.Errores.List(i);
+        for (int i = 0; i < p.Avisos.ListCount(); ++i)
+            avisos << p.Avisos.List(i);
+        p.Cerrar();
+        const int quedan = gCarpetaSinVolcarDesde;
+        gCarpetaSinVolcarDesde = 0;
+        gCarpetaQueFalla.clear();
+        EXPECT_EQ(errores, QStringList{});
+        return quedan;
+    };
+    // How many flushes of the folder a restore makes: the earlier file's
+    // removal makes the last but one (the mark that told it may go, the
+    // last).
+    constexpr int kMuchos = 1000;
+    QStringList avisos;
+    const int volcados = kMuchos - restaura(kMuchos, avisos);
+    ASSERT_EQ(avisos, QStringList{});
+    ASSERT_GT(volcados, 1);
+    base.bd.Execute(u"insert into MarcaCopia (x) values (2)"_s);
+    restaura(volcados - 1, avisos);
+    EXPECT_TRUE(gCarpetaSinVolcar);
+    const QString antes = RutaAntesDeRestaurar(base.ruta);
+    EXPECT_EQ(avisos, QStringList{u"La copia de seguridad se ha restaurado, pero no se ha podido asegurar que la base "
+                                  u"de datos que había antes de ella («%1») se haya quitado del disco: error de "
+                                  u"lectura o escritura en el disco"_s.arg(antes)});
+    EXPECT_FALSE(QFileInfo::exists(antes));
+    EXPECT_EQ(ConsultaArchivo(base.ruta, "select count(*) from MarcaCopia"), u"1"_s);
+}
+
 // The same, and another program opens the backup under the live name
 // before the flush fails: the earlier file is not put back under it, whose
 // log would then be read over it.
