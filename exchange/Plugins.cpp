@@ -649,7 +649,15 @@ void DesinstalaPlugin(QString clase)
     const bool valido = BibliotecasPlugins::NombreSimple(dll) && BibliotecasPlugins::NombreSimple(nombreInf);
     const QString rutaInf = QDir(CarpetaPlugins()).filePath(nombreInf);
     const QFileInfo fiInf(rutaInf);
-    if (!valido || fiInf.isSymLink() || !fiInf.isFile() || inf.OpenINI(rutaInf) != 0) {
+    // Another entry naming the same file (a class listed twice, a list
+    // mended by hand) has the same files and uninstall file: they stay for
+    // it, and only this entry goes.
+    const bool compartido = valido && std::count_if(lista.begin(), lista.end(), [&](const EntradaPlugin& e) {
+                                          return e.DLL == dll;
+                                      }) > 1;
+    if (compartido) {
+        Anota(Texto(TextoPlug::ArchivosCompartidos, dll));
+    } else if (!valido || fiInf.isSymLink() || !fiInf.isFile() || inf.OpenINI(rutaInf) != 0) {
         inf.CancelINI();
         Anota(Texto(TextoPlug::SinDesinstalacion));
         Anota(QStringLiteral("    ") + Texto(TextoPlug::PuedeQueNo));

@@ -1440,3 +1440,59 @@ TEST_F(Registro, AnInstallOnADiskThatFillsLeavesNoFileTheListDoesNotName)
     }
     EXPECT_TRUE(llenaAlGuardar);
 }
+
+// An install killed once it has put a file in place, which it does holding
+// the settings file's lock: the file stays whole, lists C with its files or
+// not at all, and the next program's install takes the lock it left.
+TEST_F(Registro, AnInstallKilledWhileItPutsItsFilesInPlaceLeavesTheLockToOthers)
+{
+    FijaGestorPluginsPrograma(nullptr);
+    const QString c = PaqueteDe("C.Plugin");
+    const int hijo = EnProcesoHijo([&] { InstalaPlugin(c); }, [this] { return QFileInfo::exists(EnPlugins("C.so")); });
+    ASSERT_TRUE(WIFSIGNALED(hijo) || (WIFEXITED(hijo) && WEXITSTATUS(hijo) == 0)) << hijo;
+    ASSERT_EQ(IniFilePlus::LoadIniFile(datos.Ruta("Velmora.ini")), 0);
+    CargaPlugins(false);
+    InstalaPlugin(PaqueteDe("B.Plugin"));
+    EXPECT_EQ(Lineas(), QStringList());
+    const QStringList clases = ClasesEnDisco(2);
+    if (clases.startsWith(QStringLiteral("C.Plugin")))
+        EXPECT_EQ(clases, QStringList({"C.Plugin", "B.Plugin", "2"}));
+    else
+        EXPECT_EQ(clases, QStringList({"B.Plugin", "", "1"}));
+    EXPECT_TRUE(QFileInfo::exists(EnPlugins("B.so")));
+    EXPECT_FALSE(QFileInfo::exists(datos.Ruta("Velmora.ini.lock")));
+}
+
+// Another entry names the same file (the class listed twice, or another
+// class, in a list mended by hand): uninstalling the first takes out its
+// entry alone and keeps the files the other still names, and says so;
+// uninstalling the other then takes them out.
+TEST_F(Registro, AnUninstallKeepsTheFilesAnotherEntryNames)
+{
+    const struct {
+        const char* otra; // the class of entry 3, naming a.so too
+    } casos[] = {{"a.plugin"}, {"Z.Plugin"}};
+    FijaGestorPluginsPrograma(nullptr);
+    for (const auto& caso : casos) {
+        SCOPED_TRACE(caso.otra);
+        datos.Escribe("Velmora.ini", "[PLUGINS]\r\nNumPlugins=3\r\n1.Class=A.Plugin\r\n1.DLL=a.so\r\n"
+                                     "2.Class=B.Plugin\r\n2.DLL=b.so\r\n3.Class="
+                                         + QByteArray(caso.otra) + "\r\n3.DLL=a.so\r\n");
+        ASSERT_TRUE(datos.Escribe("Plugins/a.so", "biblioteca"));
+        ASSERT_TRUE(datos.Escribe("Plugins/a.so.inf", "[DESINSTALAR]\r\nDel.1=a.so\r\n"));
+        ASSERT_EQ(IniFilePlus::LoadIniFile(datos.Ruta("Velmora.ini")), 0);
+        CargaPlugins(false);
+        DesinstalaPlugin(QStringLiteral("A.Plugin"));
+        EXPECT_EQ(Lineas(),
+                  QStringList{"Se conservan los archivos del plugin: otra entrada de la lista también usa a.so"});
+        EXPECT_EQ(ClasesEnDisco(3), QStringList({"B.Plugin", QString::fromLatin1(caso.otra), "", "2"}));
+        EXPECT_TRUE(QFileInfo::exists(EnPlugins("a.so")));
+        EXPECT_TRUE(QFileInfo::exists(EnPlugins("a.so.inf")));
+        DesinstalaPlugin(QString::fromLatin1(caso.otra));
+        EXPECT_EQ(Lineas(), QStringList());
+        EXPECT_EQ(ClasesEnDisco(2), QStringList({"B.Plugin", "", "1"}));
+        EXPECT_FALSE(QFileInfo::exists(EnPlugins("a.so")));
+        EXPECT_FALSE(QFileInfo::exists(EnPlugins("a.so.inf")));
+        IniFilePlus::CloseIniFile();
+    }
+}

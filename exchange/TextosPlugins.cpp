@@ -32,6 +32,7 @@ QStringList Originales()
         QStringLiteral("Se descartó un borrado pendiente con un nombre no válido: '%1'"),
         QStringLiteral("El plugin %1 detuvo el programa la última vez que se cargó, por lo que ha quedado "
                        "desactivado. Puede volver a activarlo en la página Plug-ins de las opciones."),
+        QStringLiteral("Se conservan los archivos del plugin: otra entrada de la lista también usa %1"),
     };
 }
 

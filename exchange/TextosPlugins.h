@@ -27,5 +27,6 @@ enum : int {
     NoGuardada,
     BorradoNoValido,
     DetuvoPrograma,
+    ArchivosCompartidos,
 };
 }
