@@ -51,9 +51,12 @@ void LeeListaPlugins();
 std::int16_t GuardaActivoPlugins(const QStringList& clases, bool activo);
 // Installs from a folder holding the whole extracted package. Install and
 // uninstall save the settings: the entry is added or taken out, by class,
-// in the list as the file holds it at that moment.
+// in the list as the file holds it at that moment. An install puts its
+// files in place only once that list takes the entry, and takes back those
+// it made when the entry could not be saved.
 void InstalaPlugin(const QString& carpetaPaquete);
-// The class is copied: the list it may come from is read again.
+// The class is copied: the list it may come from is read again. Files
+// another entry still names stay.
 void DesinstalaPlugin(QString clase);
 
 // The queue of [BOOT] "Del": "Plugins/" and a bare name.
