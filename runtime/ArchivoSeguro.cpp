@@ -215,9 +215,10 @@ void EscrituraSinSenalDeTamaño()
     ::signal(SIGXFSZ, SIG_IGN);
 }
 
-bool SincronizaCarpeta(const QString& carpeta)
+namespace {
+bool Vuelca(const QString& ruta, int banderas)
 {
-    const int fd = ::open(QFile::encodeName(carpeta).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const int fd = ::open(QFile::encodeName(ruta).constData(), O_RDONLY | O_CLOEXEC | banderas);
     if (fd < 0)
         return false;
     const bool bien = ::fsync(fd) == 0;
@@ -225,6 +226,17 @@ bool SincronizaCarpeta(const QString& carpeta)
     ::close(fd);
     errno = error;
     return bien;
+}
+} // namespace
+
+bool SincronizaCarpeta(const QString& carpeta)
+{
+    return Vuelca(carpeta, O_DIRECTORY);
+}
+
+bool SincronizaArchivo(const QString& archivo)
+{
+    return Vuelca(archivo, O_NOFOLLOW);
 }
 
 std::function<bool(const QString&)>& SincronizaSistemaArchivos()

@@ -65,6 +65,8 @@ bool EscribeArchivoEntero(const QString& archivo, const QByteArray& datos, QStri
 // Flushes the folder's list of names to disk, so that a file renamed or
 // made in it is there after a power cut. False, with errno, when it cannot.
 bool SincronizaCarpeta(const QString& carpeta);
+// The same for a file's bytes.
+bool SincronizaArchivo(const QString& archivo);
 // Puts every file written on the folder's file system, and its folders, on
 // disk (errno tells why not); replaceable, so a failing disk can be tried.
 std::function<bool(const QString& carpeta)>& SincronizaSistemaArchivos();

@@ -172,19 +172,6 @@ bool QuitaAnteriores(const QString& antes)
     return QuitaMarcada(antes, kTerminada);
 }
 
-// A file copied whole on disk; false, with errno, when it cannot be told.
-bool VuelcaArchivo(const QString& ruta)
-{
-    const int fd = ::open(QFile::encodeName(ruta).constData(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return false;
-    const bool bien = ::fsync(fd) == 0;
-    const int error = errno;
-    ::close(fd);
-    errno = error;
-    return bien;
-}
-
 // A flush that failed: the folder it was for, and why.
 [[noreturn]] void FallaVolcado(const QString& ruta)
 {
@@ -231,7 +218,7 @@ void CopiaArchivos(const QString& origen, const QStringList& archivos, const QSt
             LanzaError(CodigoError::ErrorEntradaSalida, o.filePath(nombre) + QStringLiteral(": ") + f.errorString(),
                        kModulo);
         QFile::setPermissions(a, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-        if (!VuelcaArchivo(a))
+        if (!SincronizaArchivo(a))
             FallaVolcado(a);
         AtiendeEventos();
     }

@@ -1267,7 +1267,8 @@ TEST_F(CopiaServidor, UnVolcadoFallidoNoDaLaRestauracionPorHecha)
         gCarpetaSinVolcarDesde = 0;
         gCarpetaQueFalla.clear();
         EXPECT_TRUE(gCarpetaSinVolcar);
-        EXPECT_TRUE(lineas.join(u"\n"_s).contains(MotivoEscritura(c.nombrada, EIO))) << lineas.join(u"\n"_s).toStdString();
+        const QString todas = lineas.join(u"\n"_s);
+        EXPECT_TRUE(todas.contains(MotivoEscritura(c.nombrada, EIO))) << todas.toStdString();
         EXPECT_EQ(Contenido(datos), previos);
         EXPECT_EQ(Hermanos(), QStringList{u"datos"_s});
         EXPECT_EQ(servicios.Estado(kServicio), EstadoServicio::EnMarcha);

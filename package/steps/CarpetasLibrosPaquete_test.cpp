@@ -86,6 +86,15 @@ protected:
         EXPECT_TRUE(QFileInfo::exists(destino));
         return destino;
     }
+    // In A, book 1 "Historia" with one chapter whose page shows
+    // "Historia\Tema1\p.htm" of the books folder.
+    void LibroDeUnaPagina()
+    {
+        Ej(*a, u"insert into Libros (Index, Cod, Creador, Titulo) values (1, 10, 7, 'Historia');"_s);
+        Ej(*a, u"insert into Capitulos (Index, Cod, Creador, Libro, Num, Titulo) values (81, 81, 7, 1, 1, 'Tema');"_s);
+        Ej(*a, u"insert into Paginas (Index, Cod, Creador, Capitulo, Num, URL) values (91, 91, 7, 81, 1, "
+               u"'Historia\\Tema1\\p.htm');"_s);
+    }
     // Imports into B with the replace answers given in turn; the error lines.
     QStringList Importa(const QString& paquete, std::deque<bool> respuestas = {}, std::int32_t alumno = 0)
     {
@@ -503,10 +512,7 @@ TEST_P(CarpetasLibros, ArchivosDeLibrosIdaYVuelta)
     tmp.Escribe(u"a/Libros2/suelto.htm"_s, "de al lado");
     tmp.Escribe(u"a/otra/suelto.htm"_s, "otro suelto");
     QDir().mkpath(destino);
-    Ej(*a, u"insert into Libros (Index, Cod, Creador, Titulo) values (1, 10, 7, 'Historia');"_s);
-    Ej(*a, u"insert into Capitulos (Index, Cod, Creador, Libro, Num, Titulo) values (81, 81, 7, 1, 1, 'Tema');"_s);
-    Ej(*a, u"insert into Paginas (Index, Cod, Creador, Capitulo, Num, URL) values (91, 91, 7, 81, 1, "
-           u"'Historia\\Tema1\\p.htm');"_s);
+    LibroDeUnaPagina();
     entorno.carpetaLibros = origen;
     const QString paquete = Exporta(
         [&](cPackage& p) {
@@ -586,10 +592,7 @@ TEST_P(CarpetasLibros, UnArchivoDeLibroQueNoCabeEnteroNoQuedaCortado)
     const QByteArray pagina(2 * 65536 + 8192, 'p');
     tmp.Escribe(u"a/Libros/Historia/Tema1/p.htm"_s, pagina);
     QDir().mkpath(destino);
-    Ej(*a, u"insert into Libros (Index, Cod, Creador, Titulo) values (1, 10, 7, 'Historia');"_s);
-    Ej(*a, u"insert into Capitulos (Index, Cod, Creador, Libro, Num, Titulo) values (81, 81, 7, 1, 1, 'Tema');"_s);
-    Ej(*a, u"insert into Paginas (Index, Cod, Creador, Capitulo, Num, URL) values (91, 91, 7, 81, 1, "
-           u"'Historia\\Tema1\\p.htm');"_s);
+    LibroDeUnaPagina();
     entorno.carpetaLibros = origen;
     const QString paquete = Exporta([&](cPackage& p) { p.Añadir(1, TipoElem::Libro); }, 1.0, TipoPaq::Libro, true);
     entorno.carpetaLibros = destino;
