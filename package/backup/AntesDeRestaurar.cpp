@@ -404,7 +404,9 @@ QStringList BorraAntesDeRestaurarAbandonado(const QString& archivoBD)
         return {};
     }
     if (conCerrojo && SinNadaPropio(a, archivoBD)) {
-        if (!Quita(antes))
+        // Gone but not flushed: a power cut that brings it back leaves it
+        // to the next start, as it is now.
+        if (!Quita(antes) && Lee(antes, a))
             return {kAnterioresSinQuitar.arg(antes)};
         QuitaMarcaSuelta(archivoBD);
         return {};

@@ -541,6 +541,26 @@ TEST_F(CopiaSeguridad, LaBaseAnteriorQuitadaSinVolcarSeDice)
     EXPECT_EQ(ConsultaArchivo(base.ruta, "select count(*) from MarcaCopia"), u"1"_s);
 }
 
+// The start removes the earlier file a finished restore marked as its own,
+// but the folder cannot be flushed after: the next start would remove it
+// again should a power cut bring it back, so nothing is said, least of all
+// that the file is still there.
+TEST_F(CopiaSeguridad, UnArranqueQueQuitaLaBaseAnteriorSinVolcarNoDiceQueSigue)
+{
+    const QString antes = RutaAntesDeRestaurar(base.ruta);
+    ASSERT_TRUE(EscribeArchivoEntero(antes, "la base de antes"));
+    ASSERT_TRUE(MarcaRestauracionTerminada(base.ruta));
+    gCarpetaQueFalla = QFile::encodeName(QFileInfo(base.ruta).absolutePath());
+    gCarpetaSinVolcarDesde = 1;
+    gCarpetaSinVolcar = false;
+    const QStringList avisos = BorraAntesDeRestaurarAbandonado(base.ruta);
+    gCarpetaSinVolcarDesde = 0;
+    gCarpetaQueFalla.clear();
+    EXPECT_TRUE(gCarpetaSinVolcar);
+    EXPECT_EQ(avisos, QStringList{});
+    EXPECT_FALSE(QFileInfo::exists(antes));
+}
+
 // The same, and another program opens the backup under the live name
 // before the flush fails: the earlier file is not put back under it, whose
 // log would then be read over it.
