@@ -84,13 +84,7 @@ void ComponeTutor()
     RegistraVentanaExportar();
     RegistraVentanasImportar();
     // The import window hands plug-in packages to the plug-in installer.
-    InstaladorDePlugins() = [](const QString& carpeta) {
-        InstalaPlugin(carpeta);
-        QStringList lineas;
-        for (std::int32_t i = 0; i < ErroresPlugins().ListCount(); ++i)
-            lineas << ErroresPlugins().List(i);
-        return lineas;
-    };
+    InstaladorDePlugins() = &InstalaPluginImportado;
     EntornoOpciones& opciones = EntornoDialogoOpciones();
     opciones.SeleccionaFormulario = [](std::int32_t actual) { return FrmSelForm::Mostrar(actual); };
     opciones.SeleccionaImagen = [] { return Selectores().SeleccionaImagen ? Selectores().SeleccionaImagen() : 0; };

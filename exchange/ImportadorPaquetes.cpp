@@ -19,6 +19,9 @@
 #include <QLabel>
 #include <QScopedValueRollback>
 
+#include <algorithm>
+#include <vector>
+
 namespace {
 const QString kInf = QStringLiteral("Package.inf");
 
@@ -105,6 +108,20 @@ void CedeEventos()
 {
     if (QCoreApplication::instance())
         QCoreApplication::processEvents();
+}
+} // namespace
+
+namespace {
+// A full disk (or a file at its largest size) stops every package after it
+// too; any other cause is named only when it is every package's.
+CausaErrores CausaDelLote(const std::vector<CausaErrores>& causas)
+{
+    for (const CausaErrores c : {CausaErrores::TamañoMaximo, CausaErrores::DiscoLleno})
+        if (std::find(causas.begin(), causas.end(), c) != causas.end())
+            return c;
+    if (!causas.empty() && std::all_of(causas.begin(), causas.end(), [&](CausaErrores c) { return c == causas[0]; }))
+        return causas[0];
+    return CausaErrores::PaqueteDañado;
 }
 } // namespace
 
@@ -227,9 +244,10 @@ void ImportadorPaquetes::InstalaPlugin(const QString& ruta, bool enLote)
     }
     const QString carpeta = Pk->CarpetaTrabajo();
     const InstaladorPlugins& instala = InstaladorDePlugins();
-    const QStringList lineas = instala ? instala(carpeta) : QStringList{Const(kSinInstalador)};
-    for (const QString& l : lineas)
+    const InstalacionPlugin hecha = instala ? instala(carpeta) : InstalacionPlugin{{Const(kSinInstalador)}};
+    for (const QString& l : hecha.lineas)
         Pk->Errores.AddItem(l);
+    Pk->AnotaCausa(hecha.causa);
 }
 
 void ImportadorPaquetes::ImportarUnPaquete(const QString& ruta, bool enLote)
@@ -290,7 +308,7 @@ void ImportadorPaquetes::ImportarDescrito()
         cLista lista;
         lista.AddFrom(Pk->Errores);
         lista.AddFrom(Pk->Avisos);
-        MostrarErroresImportacion(lista, {RutaPaquete}, Pk->DiscoLleno(), Pk->TamañoMaximo());
+        MostrarErroresImportacion(lista, {RutaPaquete}, Pk->Causa());
     }
 }
 
@@ -306,7 +324,7 @@ void ImportadorPaquetes::ImportarTodo()
     QScopedValueRollback<bool> enLote(lote_, true);
     cLista lote, avisos;
     QStringList conErrores;
-    bool discoLleno = false, tamañoMaximo = false;
+    std::vector<CausaErrores> causas;
     // The queue may grow meanwhile (a path sent by another instance): what
     // was queued when the batch started is imported.
     const QStringList rutas = Cola;
@@ -317,8 +335,7 @@ void ImportadorPaquetes::ImportarTodo()
             conErrores << rutas[i];
             lote.AddItem(QStringLiteral("*** ") + rutas[i]);
             lote.AddFrom(Pk->Errores);
-            discoLleno = discoLleno || Pk->DiscoLleno();
-            tamañoMaximo = tamañoMaximo || Pk->TamañoMaximo();
+            causas.push_back(Pk->Causa());
         }
         avisos.AddFrom(Pk->Avisos);
     }
@@ -326,12 +343,12 @@ void ImportadorPaquetes::ImportarTodo()
         Mensaje(ConAvisos(Const(37), avisos), EstiloMsg::Informacion, Const(38));
     } else {
         lote.AddFrom(avisos);
-        MostrarErroresImportacion(lote, conErrores, discoLleno, tamañoMaximo);
+        MostrarErroresImportacion(lote, conErrores, CausaDelLote(causas));
     }
 }
 
-void ImportadorPaquetes::MostrarErroresImportacion(const cLista& lista, const QStringList& paquetes, bool discoLleno,
-                                                   bool tamañoMaximo)
+void ImportadorPaquetes::MostrarErroresImportacion(const cLista& lista, const QStringList& paquetes,
+                                                   CausaErrores causa)
 {
     if (lista.ListCount() == 0)
         return;
@@ -339,9 +356,9 @@ void ImportadorPaquetes::MostrarErroresImportacion(const cLista& lista, const QS
     QStringList nombrados;
     for (const QString& p : paquetes)
         nombrados << u'«' + p + u'»';
-    // A damaged package is what Const(1) suspects; a full disk (or a file at
-    // its largest size) is the cause when it is one.
-    const QString texto = (discoLleno ? TextoErroresImportacion(true, tamañoMaximo) : Const(1))
+    // A damaged package is what Const(1) suspects; any other cause known is
+    // named instead.
+    const QString texto = (causa != CausaErrores::PaqueteDañado ? TextoErroresImportacion(causa) : Const(1))
                               .replace(QStringLiteral("%1"), nombrados.join(QStringLiteral(", ")));
     if (Mensaje(texto + QStringLiteral("\r\n\r\n") + Const(2), EstiloMsg::SiNo | EstiloMsg::Exclamacion, Const(3))
         != RespuestaMsg::Si)

@@ -5,6 +5,7 @@
 // prompts seam; the progress goes to the status window.
 #include "package/EntornoPaquete.h"
 #include "package/OyentePaquete.h"
+#include "package/TextosPaquete.h"
 #include "runtime/cLista.h"
 
 #include <QElapsedTimer>
@@ -19,9 +20,14 @@ class QWidget;
 
 // Where a plug-in package is handed to the plug-in installer: it receives
 // the folder that holds the whole extracted package and answers one line per
-// problem (none: installed). Until an installer is set, the package is
-// refused with one line that says so.
-using InstaladorPlugins = std::function<QStringList(const QString& carpeta)>;
+// problem (none: installed), with what stopped the install when the package
+// is not to blame. Until an installer is set, the package is refused with
+// one line that says so.
+struct InstalacionPlugin {
+    QStringList lineas;
+    CausaErrores causa = CausaErrores::PaqueteDañado;
+};
+using InstaladorPlugins = std::function<InstalacionPlugin(const QString& carpeta)>;
 InstaladorPlugins& InstaladorDePlugins();
 
 struct InterfazImportar {
@@ -69,8 +75,8 @@ public:
     void ImportarTodo();
     // The error question naming the packages, then the list on Yes; nothing
     // for an empty list.
-    void MostrarErroresImportacion(const cLista& lista, const QStringList& paquetes, bool discoLleno = false,
-                                   bool tamañoMaximo = false);
+    void MostrarErroresImportacion(const cLista& lista, const QStringList& paquetes,
+                                   CausaErrores causa = CausaErrores::PaqueteDañado);
     // The success message, with what the teacher should know below it.
     static QString ConAvisos(const QString& texto, const cLista& avisos);
     bool Importando() const { return importando_; }

@@ -322,7 +322,7 @@ TEST_F(Importador, UnPluginPasaAlInstaladorConElDerecho)
         carpetas << carpeta;
         habiaInf = QFileInfo::exists(carpeta + QStringLiteral("/Package.inf"))
                    && QFileInfo::exists(carpeta + QStringLiteral("/Exportar.mdb"));
-        return QStringList{QStringLiteral("falta la biblioteca")};
+        return InstalacionPlugin{{QStringLiteral("falta la biblioteca")}};
     };
     const QString pkg = HazPkg(QStringLiteral("plug"), TipoPaq::Plugin, QStringLiteral("1.0"));
     const QString carpeta = HazCarpeta(QStringLiteral("plugc"), TipoPaq::Plugin, QStringLiteral("1.0"));

@@ -299,7 +299,7 @@ CambioLista QuitaEnDisco(NucleoIni& disco, const QString& clase, const QString& 
 // one read it keeps its order, states and keys. The change goes in whole or
 // not at all; the list in memory is then the one saved. Each failure adds
 // its line.
-CambioLista GuardaCambioLista(const std::function<CambioLista(NucleoIni&)>& cambio)
+CambioLista GuardaCambioLista(const std::function<CambioLista(NucleoIni&)>& cambio, int* error = nullptr)
 {
     CambioLista hecho = CambioLista::SinGuardar;
     const std::int16_t r = IniFilePlus::SaveIniFile([&](NucleoIni& disco) {
@@ -315,6 +315,8 @@ CambioLista GuardaCambioLista(const std::function<CambioLista(NucleoIni&)>& camb
     case CambioLista::NoCabe: Anota(Texto(TextoPlug::NoGuardada)); break;
     default: break;
     }
+    if (error)
+        *error = r;
     if (r != 0) {
         Anota(Texto(TextoPlug::NoGuardada) + QStringLiteral(": ") + IniFilePlus::MotivoFallo());
         return CambioLista::SinGuardar;
@@ -362,9 +364,10 @@ int CopiaNueva(const QString& origen, const QString& nombre, QStringList& creado
 // uninstall file; each failure records its line and the work goes on. The
 // deletion queue changes in disco, the settings about to be saved. Sets
 // whether the entry is active; creados gets the files it made.
-void CopiaArchivos(const CIniFilePlus& inf, const QString& carpetaPaquete, NucleoIni& disco, EntradaPlugin& nueva,
+bool CopiaArchivos(const CIniFilePlus& inf, const QString& carpetaPaquete, NucleoIni& disco, EntradaPlugin& nueva,
                    QStringList& creados)
 {
+    bool sinSitio = false;
     QDir().mkpath(CarpetaPlugins());
     const QString instalar = QStringLiteral("INSTALAR");
     for (const QString& nombre : Serie(inf, instalar, QStringLiteral("Del."))) {
@@ -375,6 +378,7 @@ void CopiaArchivos(const CIniFilePlus& inf, const QString& carpetaPaquete, Nucle
         const int error = Borra(nombre);
         if (error != 0 && error != CodigoError::ArchivoNoEncontrado)
             AnotaError(TextoPlug::AlEliminar, error, nombre);
+        sinSitio = sinSitio || error == CodigoError::DiscoLleno;
     }
     const QStringList copias = Serie(inf, instalar, QStringLiteral("Copy."));
     int copiados = 0;
@@ -390,6 +394,7 @@ void CopiaArchivos(const CIniFilePlus& inf, const QString& carpetaPaquete, Nucle
             AnotaError(TextoPlug::AlCopiar, error, nombre);
         else
             ++copiados;
+        sinSitio = sinSitio || error == CodigoError::DiscoLleno;
         // A shorter value of a key that is there always fits.
         QString cola = disco.Lee(QStringLiteral("BOOT"), QStringLiteral("Del"));
         if (QuitaDeCola(cola, kPrefijoCola + nombre))
@@ -402,6 +407,7 @@ void CopiaArchivos(const CIniFilePlus& inf, const QString& carpetaPaquete, Nucle
                                     nueva.DLL + QStringLiteral(".inf"), creados);
     if (errorInf != 0)
         Anota(Texto(TextoPlug::AlCopiarInf, QString::number(errorInf), DescripcionError(errorInf)));
+    return sinSitio || errorInf == CodigoError::DiscoLleno;
 }
 
 // The listed plug-ins whose load never answered in an earlier run stay out:
@@ -521,13 +527,24 @@ std::int16_t GuardaActivoPlugins(const QStringList& clases, bool activo)
     });
 }
 
-void InstalaPlugin(const QString& carpetaPaquete)
+InstalacionPlugin InstalaPluginImportado(const QString& carpetaPaquete)
+{
+    InstalacionPlugin hecha;
+    hecha.causa = InstalaPlugin(carpetaPaquete);
+    for (std::int32_t i = 0; i < ErroresPlugins().ListCount(); ++i)
+        hecha.lineas << ErroresPlugins().List(i);
+    return hecha;
+}
+
+CausaErrores InstalaPlugin(const QString& carpetaPaquete)
 {
     ErroresPlugins().Clear();
+    // The package is to blame unless a refusal or a failure says otherwise.
+    constexpr CausaErrores kPaquete = CausaErrores::PaqueteDañado;
     // A plug-in is code that runs with the teacher's rights.
     if (!UsuarioActual().Derechos.Admin) {
         Anota(Texto(TextoPlug::SinPermiso));
-        return;
+        return kPaquete;
     }
     // The list as the file holds it now, for the refusals: another program
     // of the suite may have installed or uninstalled one since this one
@@ -537,7 +554,7 @@ void InstalaPlugin(const QString& carpetaPaquete)
     auto& lista = ListaPlugins();
     if (static_cast<int>(lista.size()) >= MaxPlugins) {
         Anota(Texto(TextoPlug::Demasiados));
-        return;
+        return CausaErrores::DemasiadosPlugins;
     }
     CIniFilePlus inf;
     const QString rutaInf = QDir(carpetaPaquete).filePath(QStringLiteral("Package.inf"));
@@ -545,13 +562,13 @@ void InstalaPlugin(const QString& carpetaPaquete)
     if (fiInf.isSymLink() || !fiInf.isFile() || inf.OpenINI(rutaInf) != 0) {
         inf.CancelINI();
         Anota(Texto(TextoPlug::PaqueteDañado));
-        return;
+        return kPaquete;
     }
     const QString plugin = QStringLiteral("PLUGIN");
     if (!Admite(inf.GetINIData(plugin, QStringLiteral("AppCompat")))) {
         Anota(Texto(TextoPlug::NoCompatible, TituloAplicacion()));
         inf.CancelINI();
-        return;
+        return CausaErrores::PluginNoCompatible;
     }
     EntradaPlugin nueva;
     nueva.Name = inf.GetINIData(plugin, QStringLiteral("Name"));
@@ -564,14 +581,14 @@ void InstalaPlugin(const QString& carpetaPaquete)
         if (e.Class.compare(nueva.Class, Qt::CaseInsensitive) == 0) {
             Anota(Texto(TextoPlug::YaInstalado));
             inf.CancelINI();
-            return;
+            return CausaErrores::PluginYaInstalado;
         }
     // Its uninstall file goes beside it: the name must stay in the folder.
     if (!BibliotecasPlugins::NombreSimple(nueva.DLL)
         || !BibliotecasPlugins::NombreSimple(nueva.DLL + QStringLiteral(".inf"))) {
         Anota(Texto(TextoPlug::NombreNoValido, nueva.DLL));
         inf.CancelINI();
-        return;
+        return kPaquete;
     }
     Peticion p;
     p.tipo = TipoPeticion::Mensaje;
@@ -581,7 +598,7 @@ void InstalaPlugin(const QString& carpetaPaquete)
     if (Pregunta(p).toInt() != RespuestaMsg::Si) {
         Anota(Texto(TextoPlug::Cancelada));
         inf.CancelINI();
-        return;
+        return kPaquete;
     }
 
     // The files are put in place holding the settings file's lock, once the
@@ -595,25 +612,42 @@ void InstalaPlugin(const QString& carpetaPaquete)
         for (const QString& nombre : std::exchange(creados, {}))
             Borra(nombre);
     };
-    const CambioLista guardada = GuardaCambioLista([&](NucleoIni& disco) {
-        if (const CambioLista admite = AdmiteEnDisco(disco, nueva.Class); admite != CambioLista::Hecho)
-            return admite;
-        CopiaArchivos(inf, carpetaPaquete, disco, nueva, creados);
-        const CambioLista hecho = AñadeEnDisco(disco, nueva);
-        if (hecho != CambioLista::Hecho)
-            quitaCreados();
-        return hecho;
-    });
+    bool sinSitio = false;
+    int errorGuardado = 0;
+    const CambioLista guardada = GuardaCambioLista(
+        [&](NucleoIni& disco) {
+            if (const CambioLista admite = AdmiteEnDisco(disco, nueva.Class); admite != CambioLista::Hecho)
+                return admite;
+            sinSitio = CopiaArchivos(inf, carpetaPaquete, disco, nueva, creados);
+            const CambioLista hecho = AñadeEnDisco(disco, nueva);
+            if (hecho != CambioLista::Hecho)
+                quitaCreados();
+            return hecho;
+        },
+        &errorGuardado);
+    // What the error question names first: a full disk stopped the files or
+    // the list, or the list refused the entry or could not take it.
+    CausaErrores causa = kPaquete;
+    switch (guardada) {
+    case CambioLista::YaEsta: causa = CausaErrores::PluginYaInstalado; break;
+    case CambioLista::Llena: causa = CausaErrores::DemasiadosPlugins; break;
+    case CambioLista::NoCabe: causa = CausaErrores::ListaPluginsNoGuardada; break;
+    case CambioLista::SinGuardar: causa = CausaErrores::ListaPluginsNoGuardada; break;
+    case CambioLista::Hecho: break;
+    }
+    if (sinSitio || errorGuardado == CodigoError::DiscoLleno)
+        causa = CausaErrores::DiscoLleno;
     // An entry of its class another program listed meanwhile keeps its own
     // state; a plug-in not listed is not loaded.
     if (guardada != CambioLista::Hecho) {
         quitaCreados();
         inf.CancelINI();
-        return;
+        return causa;
     }
     if (nueva.Active && g_gestor && g_gestor->LoadPlugin(nueva.Class) != 0)
         Anota(Texto(TextoPlug::AlCargar, QString::number(g_gestor->LastError())));
     inf.CancelINI();
+    return causa;
 }
 
 void DesinstalaPlugin(QString clase)

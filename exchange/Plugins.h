@@ -4,6 +4,8 @@
 // one, and the files an uninstall could not delete, removed at the next
 // start. Install and uninstall never show anything themselves: their
 // problems are lines of ErroresPlugins(), which the calling window shows.
+#include "exchange/ImportadorPaquetes.h"
+
 #include <QString>
 #include <QStringList>
 #include <vector>
@@ -53,8 +55,11 @@ std::int16_t GuardaActivoPlugins(const QStringList& clases, bool activo);
 // uninstall save the settings: the entry is added or taken out, by class,
 // in the list as the file holds it at that moment. An install puts its
 // files in place only once that list takes the entry, and takes back those
-// it made when the entry could not be saved.
-void InstalaPlugin(const QString& carpetaPaquete);
+// it made when the entry could not be saved. Answers what stopped the
+// install when the package is not to blame.
+CausaErrores InstalaPlugin(const QString& carpetaPaquete);
+// The same for the import window: the lines of ErroresPlugins and the cause.
+InstalacionPlugin InstalaPluginImportado(const QString& carpetaPaquete);
 // The class is copied: the list it may come from is read again. Files
 // another entry still names stay.
 void DesinstalaPlugin(QString clase);

@@ -715,6 +715,109 @@ TEST_F(Registro, TheListDoesNotFitInTheSettings)
     EXPECT_FALSE(QFileInfo::exists(EnPlugins("x.so.inf")));
 }
 
+// A sound plug-in package the installer refuses, or one a full disk stops,
+// is not called damaged: the import's error question names the cause first.
+TEST_F(Registro, AnImportOfAPluginNamesTheCauseOfItsRefusalFirst)
+{
+    InstaladorDePlugins() = &InstalaPluginImportado;
+    const auto sinInstalador = qScopeGuard([] { InstaladorDePlugins() = nullptr; });
+    QDir().mkpath(paquetes.Ruta("trabajo"));
+    // The first paragraph of the error question an import asked ("" for none).
+    const auto importa = [this](const QString& paquete) {
+        InterfazImportar interfaz;
+        interfaz.esAdmin = [] { return true; };
+        interfaz.entorno = [this] {
+            EntornoPaquete e;
+            e.carpetaTrabajo = paquetes.Ruta("trabajo");
+            return e;
+        };
+        ImportadorPaquetes imp(interfaz);
+        avisos.pedidas.clear();
+        imp.RutaPaquete = paquete;
+        imp.ImportarDescrito();
+        for (const Peticion& p : avisos.pedidas)
+            if (p.titulo == QStringLiteral("Errores durante la importación"))
+                return p.mensaje.section(QStringLiteral("\r\n\r\n"), 0, 0);
+        return QString();
+    };
+    const QString pkg = QStringLiteral(EJEMPLO_PKG);
+    struct Caso {
+        const char* nombre;
+        std::function<QString()> prepara; // gives the package to import
+        QString primero;                  // %1: the package
+        bool discoLleno = false;          // the plug-ins folder on a full disk
+    };
+    const Caso casos[] = {
+        {"already installed",
+         [&] {
+             EXPECT_EQ(importa(pkg), QString());
+             return pkg;
+         },
+         QStringLiteral("El plugin de %1 ya estaba instalado. Para actualizarlo debe desinstalarlo primero.")},
+        {"too many installed",
+         [&] {
+             IniFilePlus::WriteIniValue("PLUGINS", "NumPlugins", "150");
+             CargaPlugins(false);
+             return PaqueteDe("Otro.Plugin");
+         },
+         QStringLiteral("Hay demasiados plugins instalados: no se ha instalado el de %1. Desinstale alguno que ya no "
+                        "use en la página Plug-ins de las opciones e importe de nuevo.")},
+        {"the list does not fit in the settings",
+         [&] {
+             QByteArray lleno = "[RELLENO]\r\n";
+             for (int i = 1; i < NucleoIni::MaxLineas - 5; ++i)
+                 lleno += "k" + QByteArray::number(i) + "=x\r\n";
+             datos.Escribe("Velmora.ini", lleno);
+             EXPECT_EQ(IniFilePlus::LoadIniFile(datos.Ruta("Velmora.ini")), 0);
+             return PaqueteDe("Lleno.Plugin");
+         },
+         QStringLiteral("No se pudo guardar la lista de plugins en Velmora.ini, y el plugin de %1 no ha quedado "
+                        "instalado. Corrija el motivo que da la lista de errores e importe de nuevo.")},
+        {"for another program",
+         [&] { return Paquete(QStringLiteral("otro"), Inf("Otro.Plugin", "OtroPrograma")); },
+         QStringLiteral("El plugin de %1 no es compatible con este programa, y no se ha instalado.")},
+        {"its files on a full disk",
+         [&] {
+             const QString p = PaqueteDe("Grande.Plugin");
+             QFile f(p + QStringLiteral("/G.so"));
+             EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+             f.write(QByteArray(256 * 1024, 'x'));
+             QDir().mkpath(CarpetaPlugins());
+             return p;
+         },
+         QStringLiteral("El disco está lleno: no se ha podido importar todo %1. Libere espacio en el disco e importe "
+                        "de nuevo."),
+         true},
+        // A name that would leave the plug-ins folder: the package is to blame.
+        {"a name out of the folder",
+         [&] { return Paquete(QStringLiteral("hostil"), Inf("Hostil.Plugin", "*", "../x.so")); },
+         QStringLiteral("Se han producido errores al importar %1. Probablemente el paquete está dañado o lo creó una "
+                        "versión más reciente de Velmora; pida a quien se lo envió que lo exporte de nuevo.")},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        const QString paquete = c.prepara();
+        const QString esperado = QString(c.primero).replace(QStringLiteral("%1"), u'«' + paquete + u'»');
+        if (c.discoLleno) {
+            const int r = EnDiscoDe(CarpetaPlugins(), 64 * 1024, [&] {
+                const QString primero = importa(paquete);
+                EXPECT_EQ(primero, esperado);
+                return primero == esperado ? 0 : 1;
+            });
+            if (r != -1)
+                EXPECT_EQ(r, 0);
+        } else {
+            EXPECT_EQ(importa(paquete), esperado);
+        }
+        // The next case starts from settings without plug-ins.
+        NuevoGestor();
+        datos.Escribe("Velmora.ini", "[GENERAL]\r\nIdioma=es\r\n");
+        ASSERT_EQ(IniFilePlus::LoadIniFile(datos.Ruta("Velmora.ini")), 0);
+        CargaPlugins(false);
+        QDir(CarpetaPlugins()).removeRecursively();
+    }
+}
+
 TEST_F(Registro, TheExamplePackageIsAPluginPackage)
 {
     EntornoPaquete entorno;

@@ -155,14 +155,27 @@ QString ConAvisosPaquete(const QString& texto, const cLista& avisos)
     return r;
 }
 
-QString TextoErroresImportacion(bool discoLleno, bool tamañoMaximo)
+QString TextoErroresImportacion(CausaErrores causa)
 {
-    if (tamañoMaximo)
+    switch (causa) {
+    case CausaErrores::TamañoMaximo:
         return QStringLiteral("Un archivo ha llegado a su tamaño máximo: no se ha podido importar todo %1. Pida que "
                               "se amplíe el tamaño de archivo permitido, o lleve sus datos a un disco que admita "
                               "archivos mayores, e importe de nuevo.");
-    if (discoLleno)
+    case CausaErrores::DiscoLleno:
         return QStringLiteral("El disco está lleno: no se ha podido importar todo %1. Libere espacio en el disco e "
                               "importe de nuevo.");
+    case CausaErrores::PluginYaInstalado:
+        return QStringLiteral("El plugin de %1 ya estaba instalado. Para actualizarlo debe desinstalarlo primero.");
+    case CausaErrores::DemasiadosPlugins:
+        return QStringLiteral("Hay demasiados plugins instalados: no se ha instalado el de %1. Desinstale alguno que "
+                              "ya no use en la página Plug-ins de las opciones e importe de nuevo.");
+    case CausaErrores::PluginNoCompatible:
+        return QStringLiteral("El plugin de %1 no es compatible con este programa, y no se ha instalado.");
+    case CausaErrores::ListaPluginsNoGuardada:
+        return QStringLiteral("No se pudo guardar la lista de plugins en Velmora.ini, y el plugin de %1 no ha quedado "
+                              "instalado. Corrija el motivo que da la lista de errores e importe de nuevo.");
+    case CausaErrores::PaqueteDañado: break;
+    }
     return TextoPaquete(TextoPaq::ErroresImportacion);
 }

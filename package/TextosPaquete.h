@@ -103,8 +103,20 @@ QString NombrePaso(const QString& operacion, bool copia);
 // A closing message with the import's notices under it, after a blank line.
 QString ConAvisosPaquete(const QString& texto, const cLista& avisos);
 
+// What stopped an import, as the first words of its error question name
+// it: a damaged package is what is suspected when nothing else is known.
+enum class CausaErrores {
+    PaqueteDañado,
+    DiscoLleno,
+    // A file at the largest size it may have.
+    TamañoMaximo,
+    // A plug-in package the installer refused though it is sound.
+    PluginYaInstalado,
+    DemasiadosPlugins,
+    PluginNoCompatible,
+    ListaPluginsNoGuardada,
+};
+
 // The first words of the question that offers the list of an import's
-// errors (%1: the packages): a disk without room, or a file at the largest
-// size it may have, when that is what stopped it, is said first, as the
-// cause.
-QString TextoErroresImportacion(bool discoLleno, bool tamañoMaximo = false);
+// errors (%1: the packages), naming the cause.
+QString TextoErroresImportacion(CausaErrores causa);

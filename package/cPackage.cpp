@@ -53,6 +53,7 @@ void cPackage::ReiniciaPaquete()
     Errores.Clear();
     discoLleno_ = false;
     tamañoMaximo_ = false;
+    causa_ = CausaErrores::PaqueteDañado;
     Avisos.Clear();
     Archivos.Clear();
     AvisoArchivosFueraCarpeta = false;
@@ -105,6 +106,15 @@ void cPackage::AnotaError(const ErrorEjecucion& e)
         return;
     }
     AnotaError(QStringLiteral("Error %1 (%2)").arg(e.Numero()).arg(DiscoSinSitio(e)));
+}
+
+CausaErrores cPackage::Causa() const
+{
+    if (tamañoMaximo_)
+        return CausaErrores::TamañoMaximo;
+    if (discoLleno_)
+        return CausaErrores::DiscoLleno;
+    return causa_;
 }
 
 QString cPackage::DiscoSinSitio(const ErrorEjecucion& e) const

@@ -6,6 +6,7 @@
 #include "package/EntornoPaquete.h"
 #include "package/InfPaquete.h"
 #include "package/OyentePaquete.h"
+#include "package/TextosPaquete.h"
 #include "package/VersionPaquete.h"
 #include "runtime/cLista.h"
 
@@ -250,6 +251,11 @@ public:
     // whether that was a file at the largest size it may have.
     bool DiscoLleno() const { return discoLleno_; }
     bool TamañoMaximo() const { return tamañoMaximo_; }
+    // What stopped the import, for the first words of its error question:
+    // a file at its largest size, a full disk, or else what the caller
+    // noted (a plug-in's refusal).
+    CausaErrores Causa() const;
+    void AnotaCausa(CausaErrores causa) { causa_ = causa; }
     bool ExportacionFallida() const { return exportacionFallida_; }
     void AnulaExportacion() { exportacionFallida_ = true; }
 
@@ -394,5 +400,6 @@ private:
     bool exportacionFallida_ = false;
     bool discoLleno_ = false;
     bool tamañoMaximo_ = false;
+    CausaErrores causa_ = CausaErrores::PaqueteDañado;
     QString DiscoSinSitio(const ErrorEjecucion& e) const;
 };

@@ -250,7 +250,7 @@ bool ImportaPaqueteAlumno(const QString& ruta)
             return true;
         }
         const int r = Mensaje(
-            TextoErroresImportacion(p.DiscoLleno(), p.TamañoMaximo()).arg(u'«' + QDir::toNativeSeparators(ruta) + u'»')
+            TextoErroresImportacion(p.Causa()).arg(u'«' + QDir::toNativeSeparators(ruta) + u'»')
                 + QStringLiteral("\r\n\r\n¿Desea ver un listado de los errores encontrados?"),
             EstiloMsg::SiNo + EstiloMsg::Exclamacion, QStringLiteral("Errores durante la importación"));
         if (r == RespuestaMsg::Si) {
