@@ -90,6 +90,7 @@ QStringList Originales()
                        "alumno|de los tests de repaso"),
         QStringLiteral("La base de datos ha descartado sin dar ningún error el cambio de la fila %2 de la tabla «%1»: "
                        "no se ha guardado"),
+        QStringLiteral("Restaurando la copia de seguridad..."),
     };
 }
 

@@ -86,7 +86,9 @@ enum : int {
     ObjetosPasos,
     // An update of a row the engine skipped without an error.
     CambioDescartado,
-    Cuenta = CambioDescartado
+    // What the progress window shows once the restore is confirmed.
+    Restaurando,
+    Cuenta = Restaurando
 };
 }
 

@@ -814,10 +814,17 @@ void ImportarBackup(cPackage& p)
 bool RestauracionConfirmada(cPackage& p)
 {
     const auto& confirma = p.Entorno().confirmaRestauracion;
-    if (!confirma || confirma())
+    if (!confirma)
         return true;
-    p.Cancelar = true;
-    return false;
+    // Nothing is done while the question waits: no progress window stands
+    // under it, and the one shown after it says what follows.
+    p.OcultaEstado();
+    if (!confirma()) {
+        p.Cancelar = true;
+        return false;
+    }
+    p.MuestraEstado(TextoPaquete(TextoPaq::Importar), TextoPaquete(TextoPaq::Restaurando), 0);
+    return true;
 }
 
 void InstalaControladoresCopia()

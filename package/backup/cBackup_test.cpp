@@ -13,6 +13,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <sqlite3.h>
 
 namespace {
@@ -189,6 +190,35 @@ TEST_F(ServicioCopias, RestaurarConAvisoYSoloCopias)
     EXPECT_EQ(Ultimo(), u"14/8/2008"_s);
     EXPECT_THROW(base.bd.Execute(u"insert into Nueva (x) values (1)"_s), ErrorEjecucion);
     EXPECT_TRUE(base.bd.IsOpen());
+}
+
+// The question of a restore waits alone: no progress window stands under
+// it (showing nothing, since nothing is done while it waits); once it is
+// answered the window shows again, saying what it does.
+TEST_F(ServicioCopias, LaPreguntaDeRestaurarEsperaSinVentanaDeEstadoDebajo)
+{
+    const QString copia = HazCopia();
+    ASSERT_FALSE(copia.isEmpty());
+    interfaz.pideArchivo = [&](auto&&...) { return copia; };
+    QStringList alPreguntar;
+    avisos.responder = [&](const Peticion& p) {
+        if (p.mensaje.startsWith(u"Esta operación borrará todos los datos"_s))
+            alPreguntar = oyente.eventos;
+        return QVariant(RespuestaMsg::Si);
+    };
+    oyente.eventos.clear();
+    cBackup r(entorno, interfaz, &oyente);
+    r.RecuperaBackup();
+    ASSERT_EQ(r.Pk->Errores.ListCount(), 0) << r.Pk->Errores.List(0).toStdString();
+    ASSERT_FALSE(alPreguntar.isEmpty());
+    // The window was hidden after it last showed, before the question.
+    EXPECT_EQ(alPreguntar.filter(QRegularExpression(u"^(Show|Hide)$"_s)).last(), u"Hide"_s)
+        << alPreguntar.join(u", "_s).toStdString();
+    // Shown again after it, with what the restore does.
+    const QStringList despues = oyente.eventos.mid(alPreguntar.size());
+    ASSERT_GE(despues.size(), 2) << oyente.eventos.join(u", "_s).toStdString();
+    EXPECT_EQ(despues[0], u"Show"_s);
+    EXPECT_EQ(despues[1], u"Set:Importar|Restaurando la copia de seguridad...|0|0"_s);
 }
 
 // What the restore leaves the teacher to know (earlier data it could not
