@@ -357,7 +357,9 @@ TEST_F(Paquete, TablaDeTextos)
     EXPECT_EQ(TextoPaquete(TextoPaq::PasoCopia), QStringLiteral("la creación de la copia de seguridad"));
     EXPECT_EQ(TextoPaquete(TextoPaq::TipoPlugin), QStringLiteral("Plugin de Velmora"));
     EXPECT_TRUE(TextoPaquete(TextoPaq::ObjetosPasos).startsWith(QStringLiteral("de las preguntas|de las imágenes|")));
-    EXPECT_TRUE(TextoPaquete(TextoPaq::Cuenta).startsWith(QStringLiteral("La base de datos ha descartado sin dar")));
+    EXPECT_TRUE(
+        TextoPaquete(TextoPaq::CambioDescartado).startsWith(QStringLiteral("La base de datos ha descartado sin dar")));
+    EXPECT_EQ(TextoPaquete(TextoPaq::Cuenta), QStringLiteral("Restaurando la copia de seguridad..."));
     EXPECT_TRUE(TextoPaquete(TextoPaq::Cuenta + 1).isEmpty());
     // A program title with a "%" is put in whole.
     entorno.tituloPrograma = QStringLiteral("Tutor %2");
