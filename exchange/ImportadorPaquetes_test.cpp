@@ -355,6 +355,41 @@ TEST_F(Importador, UnPluginPasaAlInstaladorConElDerecho)
     EXPECT_EQ(Archivos(entorno.carpetaTrabajo), 0);
 }
 
+// A batch names the cause the installer gave when every package with errors
+// has it; with a package to blame among them, the damaged package is what
+// the question suspects.
+TEST_F(Importador, UnLoteNombraLaCausaQueTienenTodosSusPaquetes)
+{
+    admin = true;
+    respuestaSiNo = RespuestaMsg::No;
+    InstaladorDePlugins() = [](const QString& carpeta) {
+        return carpeta.contains(QStringLiteral("rota")) ? InstalacionPlugin{{QStringLiteral("dañado")}}
+                                                        : InstalacionPlugin{{QStringLiteral("ya estaba")},
+                                                                            CausaErrores::PluginYaInstalado};
+    };
+    const QString a = HazCarpeta(QStringLiteral("plug-a"), TipoPaq::Plugin, QStringLiteral("1.0"));
+    const QString b = HazCarpeta(QStringLiteral("plug-b"), TipoPaq::Plugin, QStringLiteral("1.0"));
+    const QString rota = HazCarpeta(QStringLiteral("plug-rota"), TipoPaq::Plugin, QStringLiteral("1.0"));
+    const struct {
+        QStringList cola;
+        QString primero;
+    } casos[] = {
+        {{a, b}, QStringLiteral("El plugin de «") + a + QStringLiteral("», «") + b + QStringLiteral("» ya estaba instalado.")},
+        {{a, rota}, QStringLiteral("Se han producido errores al importar «") + a + QStringLiteral("», «") + rota
+                        + QStringLiteral("». Probablemente el paquete está dañado")},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.cola.join(u' ').toStdString());
+        avisos.pedidas.clear();
+        ImportadorPaquetes imp(Interfaz());
+        imp.Cola = c.cola;
+        imp.ImportarTodo();
+        const auto pregunta = Pedidas(TipoPeticion::Mensaje, QStringLiteral(""));
+        ASSERT_FALSE(pregunta.empty());
+        EXPECT_TRUE(pregunta.back().mensaje.startsWith(c.primero)) << pregunta.back().mensaje.toStdString();
+    }
+}
+
 TEST_F(Importador, SinInstaladorUnPluginDiceQueNoSePuedeInstalar)
 {
     admin = true;
