@@ -297,34 +297,32 @@ bool AbreBaseDatos(cDatabase& bd, const ParametrosAperturaBD& p, QString& archiv
 }
 
 namespace {
-// What the start could not do, the error that stopped it and what to do.
+// What the start could not do, the error that stopped it and what to do;
+// %1 in que and consejo stands for the program's title.
 void InformaConMotivo(const QString& mensaje, const QString& que, const QString& motivo, const QString& consejo)
 {
-    MensajeDoble(mensaje, que + QStringLiteral("\r\n") + motivo + QStringLiteral("\r\n") + consejo, EstiloMsg::Error,
-                 T(3));
+    const QString titulo = TextosSesion::TituloAplicacion();
+    MensajeDoble(mensaje,
+                 cLocalize::FormatString(que, titulo) + QStringLiteral("\r\n") + motivo + QStringLiteral("\r\n")
+                     + cLocalize::FormatString(consejo, titulo),
+                 EstiloMsg::Error, T(3));
 }
 } // namespace
 
 void InformaBaseNoUsable(const ErrorEjecucion& e)
 {
     const QString error = cLocalize::FormatString(T(14), e.Descripcion(), QString::number(e.Numero()));
-    const QString titulo = TextosSesion::TituloAplicacion();
     if (e.Numero() == ErrorDatos::ArchivoEnUso) {
         // Busy is no damage: nothing to repair, only to wait for.
         InformaConMotivo(QStringLiteral("La base de datos está en uso por otro programa."),
-                         cLocalize::FormatString(QStringLiteral("Otro programa está usando la base de datos y no deja "
-                                                                "que %1 la lea:"),
-                                                 titulo),
-                         error,
-                         cLocalize::FormatString(QStringLiteral("Espere a que ese programa termine y vuelva a "
-                                                                "abrir %1. La base de datos no está dañada."),
-                                                 titulo));
+                         QStringLiteral("Otro programa está usando la base de datos y no deja que %1 la lea:"), error,
+                         QStringLiteral("Espere a que ese programa termine y vuelva a abrir %1. La base de datos no "
+                                        "está dañada."));
         return;
     }
     InformaConMotivo(QStringLiteral("La base de datos está dañada."),
-                     cLocalize::FormatString(QStringLiteral("%1 no abre la base de datos porque está dañada, y "
-                                                            "escribir en ella extendería el daño:"),
-                                             titulo),
+                     QStringLiteral("%1 no abre la base de datos porque está dañada, y escribir en ella extendería "
+                                    "el daño:"),
                      error,
                      QStringLiteral("Vadadidi Velmora la repara: ábralo y pulse «Reparar»; recuperará todos los "
                                     "datos que aún se puedan leer y guardará a su lado la base de datos tal como "
@@ -333,28 +331,20 @@ void InformaBaseNoUsable(const ErrorEjecucion& e)
 
 void InformaDiscoLleno(const QString& motivo)
 {
-    const QString titulo = TextosSesion::TituloAplicacion();
     if (DiceTamañoMaximo(motivo)) {
         InformaConMotivo(QStringLiteral("Un archivo ha llegado a su tamaño máximo."),
-                         cLocalize::FormatString(QStringLiteral("%1 no puede usar la base de datos porque un archivo "
-                                                                "ha llegado al tamaño máximo que puede tener:"),
-                                                 titulo),
+                         QStringLiteral("%1 no puede usar la base de datos porque un archivo ha llegado al tamaño "
+                                        "máximo que puede tener:"),
                          motivo,
-                         cLocalize::FormatString(QStringLiteral("Pida que se amplíe el tamaño de archivo permitido "
-                                                                "a %1, o lleve sus datos a un disco que admita "
-                                                                "archivos mayores, y vuelva a abrir %1. La base de "
-                                                                "datos no está dañada."),
-                                                 titulo));
+                         QStringLiteral("Pida que se amplíe el tamaño de archivo permitido a %1, o lleve sus datos a "
+                                        "un disco que admita archivos mayores, y vuelva a abrir %1. La base de datos "
+                                        "no está dañada."));
         return;
     }
     InformaConMotivo(QStringLiteral("No queda espacio en el disco."),
-                     cLocalize::FormatString(QStringLiteral("%1 no puede usar la base de datos porque no queda espacio "
-                                                            "en el disco:"),
-                                             titulo),
-                     motivo,
-                     cLocalize::FormatString(QStringLiteral("Libere espacio en ese disco y vuelva a abrir %1. La base "
-                                                            "de datos no está dañada."),
-                                             titulo));
+                     QStringLiteral("%1 no puede usar la base de datos porque no queda espacio en el disco:"), motivo,
+                     QStringLiteral("Libere espacio en ese disco y vuelva a abrir %1. La base de datos no está "
+                                    "dañada."));
 }
 
 bool AbreBaseDatos(const ParametrosAperturaBD& p)

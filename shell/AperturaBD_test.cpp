@@ -8,7 +8,9 @@
 #include "data/cField.h"
 #include "data/cRecordset.h"
 #include "platform/Avisos.h"
+#include "runtime/ArchivoSeguro.h"
 #include "runtime/ErrorEjecucion.h"
+#include "shell/TextosSesion.h"
 #include "shell/Usuarios.h"
 #include "testsupport/ProcesoHijo.h"
 #include "testsupport/Prueba.h"
@@ -16,6 +18,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <cerrno>
 #include <functional>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
@@ -459,6 +462,64 @@ TEST(ComprobacionVersion, LlamaAlGanchoInstalado)
     FijaCompruebaVersionBD({});
     EXPECT_EQ(llamadas, 1);
     EXPECT_TRUE(permitido);
+}
+
+// A database the start cannot use, each case's message whole: what
+// happened, what the start could not do, the reason and what to do, with
+// the program's own title wherever the text names it.
+TEST(InformeBaseNoUsable, CadaCasoDiceQuePasaPorQueYQueHacer)
+{
+    struct Titulo {
+        Titulo() { TextosSesion::FijaTitulo([] { return QStringLiteral("Configurar Velmora"); }); }
+        ~Titulo() { TextosSesion::FijaTitulo({}); }
+    } titulo;
+    const QString ruta = QStringLiteral("/datos/BD.mdb");
+    struct Caso {
+        const char* nombre;
+        std::function<void()> informa;
+        QString mensaje, que, motivo, consejo;
+    };
+    const Caso casos[] = {
+        {"in use",
+         [] { InformaBaseNoUsable(ErrorEjecucion(ErrorDatos::ArchivoEnUso, QStringLiteral("database is locked"))); },
+         QStringLiteral("La base de datos está en uso por otro programa."),
+         QStringLiteral("Otro programa está usando la base de datos y no deja que Configurar Velmora la lea:"),
+         QStringLiteral("database is locked (código 3045)"),
+         QStringLiteral("Espere a que ese programa termine y vuelva a abrir Configurar Velmora. La base de datos no "
+                        "está dañada.")},
+        {"damaged", [] { InformaBaseNoUsable(ErrorEjecucion(ErrorDatos::BaseDañada, QStringLiteral("malformed"))); },
+         QStringLiteral("La base de datos está dañada."),
+         QStringLiteral("Configurar Velmora no abre la base de datos porque está dañada, y escribir en ella "
+                        "extendería el daño:"),
+         QStringLiteral("malformed (código 3049)"),
+         QStringLiteral("Vadadidi Velmora la repara: ábralo y pulse «Reparar»; recuperará todos los datos que aún se "
+                        "puedan leer y guardará a su lado la base de datos tal como está.")},
+        {"full disk", [&] { InformaDiscoLleno(MotivoEscritura(ruta, ENOSPC)); },
+         QStringLiteral("No queda espacio en el disco."),
+         QStringLiteral("Configurar Velmora no puede usar la base de datos porque no queda espacio en el disco:"),
+         MotivoEscritura(ruta, ENOSPC),
+         QStringLiteral("Libere espacio en ese disco y vuelva a abrir Configurar Velmora. La base de datos no está "
+                        "dañada.")},
+        {"largest size", [&] { InformaDiscoLleno(MotivoEscritura(ruta, EFBIG)); },
+         QStringLiteral("Un archivo ha llegado a su tamaño máximo."),
+         QStringLiteral("Configurar Velmora no puede usar la base de datos porque un archivo ha llegado al tamaño "
+                        "máximo que puede tener:"),
+         MotivoEscritura(ruta, EFBIG),
+         QStringLiteral("Pida que se amplíe el tamaño de archivo permitido a Configurar Velmora, o lleve sus datos a "
+                        "un disco que admita archivos mayores, y vuelva a abrir Configurar Velmora. La base de datos "
+                        "no está dañada.")},
+    };
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(caso.nombre);
+        AvisosDePrueba avisos;
+        caso.informa();
+        ASSERT_EQ(avisos.pedidas.size(), 1u);
+        const Peticion& x = avisos.pedidas[0];
+        EXPECT_EQ(x.mensaje, caso.mensaje);
+        EXPECT_EQ(x.titulo, TextosSesion::Texto(3));
+        EXPECT_EQ(x.estilo & 0x70, 16);
+        EXPECT_EQ(x.extendido, caso.que + QStringLiteral("\r\n") + caso.motivo + QStringLiteral("\r\n") + caso.consejo);
+    }
 }
 
 } // namespace
