@@ -55,12 +55,14 @@ inline void AñadePreguntas(const QString& ruta, int n)
                           "'Álgebra' from n;");
 }
 
-// One integer per row of sql (a page number, a count).
-inline QList<qint64> Enteros(const QString& ruta, const QString& sql)
+// One integer per row of sql (a page number, a count). Read only unless
+// apertura says otherwise: SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE reads
+// as the programs open the file, a hot journal rolled back first.
+inline QList<qint64> Enteros(const QString& ruta, const QString& sql, int apertura = SQLITE_OPEN_READONLY)
 {
     QList<qint64> r;
     sqlite3* db = nullptr;
-    sqlite3_open_v2(QFile::encodeName(ruta).constData(), &db, SQLITE_OPEN_READONLY, nullptr);
+    sqlite3_open_v2(QFile::encodeName(ruta).constData(), &db, apertura, nullptr);
     RegistraFuncionesAccess(db);
     sqlite3_stmt* st = nullptr;
     if (sqlite3_prepare_v2(db, sql.toUtf8().constData(), -1, &st, nullptr) == SQLITE_OK)

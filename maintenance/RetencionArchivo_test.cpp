@@ -511,18 +511,7 @@ namespace {
 // per row of sql; empty when it cannot be read.
 QList<qint64> LeeComoLosProgramas(const QString& ruta, const char* sql)
 {
-    QList<qint64> r;
-    sqlite3* db = nullptr;
-    if (sqlite3_open(QFile::encodeName(ruta).constData(), &db) == SQLITE_OK) {
-        RegistraFuncionesAccess(db);
-        sqlite3_stmt* st = nullptr;
-        if (sqlite3_prepare_v2(db, sql, -1, &st, nullptr) == SQLITE_OK)
-            while (sqlite3_step(st) == SQLITE_ROW)
-                r << sqlite3_column_int64(st, 0);
-        sqlite3_finalize(st);
-    }
-    sqlite3_close(db);
-    return r;
+    return Enteros(ruta, QString::fromUtf8(sql), SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
 }
 
 // A repair or compaction killed after each file it closes in the
