@@ -64,6 +64,15 @@ inline void DañaTablaPaquete(const QString& bdp, const char* tabla)
     ASSERT_EQ(f.write("\x01", 1), 1);
 }
 
+// The lines of the package's errors, in order.
+inline QStringList LineasDeError(const cPackage& p)
+{
+    QStringList l;
+    for (int i = 0; i < p.Errores.ListCount(); ++i)
+        l << p.Errores.List(i);
+    return l;
+}
+
 class OyenteGuion : public OyentePaquete {
 public:
     QStringList eventos;

@@ -9,6 +9,7 @@
 #include "package/PaquetePrueba.h"
 #include "package/archivo/cVPK.h"
 #include "package/archivo/cVPKFileInfo.h"
+#include "package/backup/CopiaArchivoPrueba.h"
 #include "runtime/ArchivoSeguro.h"
 #include "runtime/Claves.h"
 #include "runtime/FileFunction.h"
@@ -184,25 +185,13 @@ void CambiaInf(const QString& carpeta, const QString& clave, const QString& valo
     ASSERT_EQ(inf.Cierra(), 0);
 }
 
-class CopiaSeguridad : public PruebaPaquete {
+class CopiaSeguridad : public PruebaCopiaArchivo {
 protected:
-    void SetUp() override
-    {
-        PruebaPaquete::SetUp();
-        QString motivo;
-        // The live database at the program's schema.
-        ASSERT_TRUE(base.AbrePreparada(&motivo, u"actual"_s, BasePrueba::AActual)) << motivo.toStdString();
-        InstalaControladoresCopia();
-        entorno.archivoBD = base.ruta;
-        // A mark the backup holds; what the test adds later it does not.
-        base.bd.Execute(u"create table MarcaCopia (x integer)"_s);
-        base.bd.Execute(u"insert into MarcaCopia (x) values (1)"_s);
-    }
     void TearDown() override
     {
         FijaFalloAntesDeSustituir({});
         FijaAlApartar({});
-        PruebaPaquete::TearDown();
+        PruebaCopiaArchivo::TearDown();
     }
 
     // A backup left unpacked in a folder of the test, as the restore finds
@@ -210,24 +199,9 @@ protected:
     QString CopiaEnCarpeta()
     {
         const QString carpeta = tmp.Ruta(u"copia"_s);
-        QDir().mkpath(carpeta);
-        cPackage p(entorno, &oyente);
-        p.Nuevo(TipoPaq::Copia, 2.0, u"Backup 2008-08-14"_s, carpeta);
-        p.Exportar();
-        EXPECT_EQ(p.Errores.ListCount(), 0) << p.Errores.List(0).toStdString();
-        p.Cerrar();
+        const QStringList errores = ExportaCopia(carpeta);
+        EXPECT_EQ(errores.size(), 0) << errores.value(0).toStdString();
         return carpeta;
-    }
-    QStringList Restaura(const QString& carpeta)
-    {
-        cPackage p(entorno, &oyente);
-        p.Abrir(carpeta);
-        p.Importar();
-        QStringList lineas;
-        for (int i = 0; i < p.Errores.ListCount(); ++i)
-            lineas << p.Errores.List(i);
-        p.Cerrar();
-        return lineas;
     }
     // The live database: open, whole, and holding what the test wrote last.
     void BDIntactaConMarca(const QString& marca)
@@ -309,8 +283,6 @@ protected:
 
     QStringList RestauracionDetenida(const std::function<void(std::function<void()>)>& para,
                                      const std::function<void()>& mientras);
-
-    BasePrueba base{false};
 };
 
 TEST_F(CopiaSeguridad, ElPaqueteTieneLaBaseYSusClaves)
@@ -1627,9 +1599,7 @@ TEST_F(CopiaSeguridad, UnaCopiaConElDiscoDeDatosLlenoNombraEseDisco)
         p.Nuevo(TipoPaq::Copia, 2.0, u"Backup 2008-08-14"_s);
         p.Exportar();
         p.Comprimir(memoria + u"/Backup 2008-08-14.pkg"_s, 0);
-        QStringList lineas;
-        for (int i = 0; i < p.Errores.ListCount(); ++i)
-            lineas << p.Errores.List(i);
+        const QStringList lineas = LineasDeError(p);
         p.Cerrar();
         EXPECT_EQ(lineas.value(0), u"Error 61 (%1) durante la creación de la copia de seguridad"_s.arg(
                                        MotivoEscritura(base.ruta, ENOSPC)))

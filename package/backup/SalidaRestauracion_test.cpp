@@ -5,6 +5,7 @@
 #include "data/BasePrueba.h"
 #include "package/EntornoPrograma.h"
 #include "package/PaquetePrueba.h"
+#include "package/backup/CopiaArchivoPrueba.h"
 #include "package/backup/CopiaSeguridad.h"
 #include "platform/Avisos.h"
 #include "platform/Reloj.h"
@@ -155,28 +156,19 @@ namespace {
 
 using namespace Qt::StringLiterals;
 
-class SalidaRestauracionArchivo : public PruebaPaquete {
+class SalidaRestauracionArchivo : public PruebaCopiaArchivo {
 protected:
     void SetUp() override
     {
-        PruebaPaquete::SetUp();
-        QString motivo;
-        ASSERT_TRUE(base.AbrePreparada(&motivo, u"actual"_s, BasePrueba::AActual)) << motivo.toStdString();
-        InstalaControladoresCopia();
-        entorno.archivoBD = base.ruta;
+        PruebaCopiaArchivo::SetUp();
+        if (HasFatalFailure())
+            return;
         entorno.carpetaTrabajo.clear();
         carpetaBD = QFileInfo(base.ruta).absolutePath();
         antes = RutaAntesDeRestaurar(base.ruta);
         // The backup holds mark 1; the live database gains mark 2 after it.
-        base.bd.Execute(u"create table MarcaCopia (x integer)"_s);
-        base.bd.Execute(u"insert into MarcaCopia (x) values (1)"_s);
         copia = tmp.Ruta(u"copia"_s);
-        QDir().mkpath(copia);
-        cPackage p(entorno, &oyente);
-        p.Nuevo(TipoPaq::Copia, 2.0, u"Backup 2008-08-14"_s, copia);
-        p.Exportar();
-        ASSERT_EQ(p.Errores.ListCount(), 0);
-        p.Cerrar();
+        ASSERT_EQ(ExportaCopia(copia), QStringList{});
         base.bd.Execute(u"insert into MarcaCopia (x) values (2)"_s);
         base.bd.CloseEx();
         Reloj::Fija(QDateTime(QDate(2008, 8, 20), QTime(9, 15)));
@@ -187,20 +179,14 @@ protected:
         gNoSeQuita.clear();
         gSinIntercambio = false;
         Reloj::Fija(QDateTime());
-        PruebaPaquete::TearDown();
+        PruebaCopiaArchivo::TearDown();
     }
     // As a program does, which opens the database before it restores: the
     // log a killed restore left is read into the file.
     QStringList Restaura()
     {
         base.bd.OpenMDB(base.ruta);
-        cPackage p(entorno, &oyente);
-        p.Abrir(copia);
-        p.Importar();
-        QStringList l;
-        for (int i = 0; i < p.Errores.ListCount(); ++i)
-            l << p.Errores.List(i);
-        p.Cerrar();
+        const QStringList l = PruebaCopiaArchivo::Restaura(copia);
         base.bd.CloseEx();
         return l;
     }
@@ -294,7 +280,6 @@ protected:
         return false;
     }
 
-    BasePrueba base{false};
     AvisosDePrueba avisos;
     QString carpetaBD, antes, copia, limpia = tmp.Ruta(u"limpia"_s), estado = tmp.Ruta(u"estado"_s);
 };
