@@ -1935,11 +1935,14 @@ bool Recupera(Conexion& c, const QString& destino, Informe& inf, LibroFilas& lib
                 inf.dudosas.append({tablas[t].nombre, n});
     }
     inf.perdidas += perdidasSinRowid;
+    // Whether a view reads only names the repaired file holds: one that calls
+    // a function or collation this connection lacks is the teacher's still.
     auto legible = [&](const QString& sql) {
         sqlite3_stmt* st = nullptr;
         const bool bien = sqlite3_prepare_v2(c.db, sql.toUtf8().constData(), -1, &st, nullptr) == SQLITE_OK;
+        const QString error = bien ? QString() : QString::fromUtf8(sqlite3_errmsg(c.db));
         sqlite3_finalize(st);
-        return bien;
+        return bien || !(error.startsWith(QLatin1String("no such table")) || error.startsWith(QLatin1String("no such column")));
     };
     for (const Objeto& o : objetos)
         if (o.tipo != QLatin1String("table") && !o.sql.isEmpty() && !o.dañada) {
@@ -1951,20 +1954,30 @@ bool Recupera(Conexion& c, const QString& destino, Informe& inf, LibroFilas& lib
                 continue;
             sql.insert(p + o.tipo.size(), QStringLiteral(" nuevo."));
             // An index that the recovered rows break is left out, told; a
-            // write that fails is not. The engine makes a view over a table
-            // that is not there (its description lost), and fails where it
-            // is read: left out too, told.
-            if (!escribe(sql) && !libro.Fallido()) {
+            // write that fails is not.
+            if (!escribe(sql) && !libro.Fallido())
                 inf.sinRehacer << o.nombre;
-            } else if (!libro.Fallido() && o.tipo == QLatin1String("view")
-                       && !legible(QStringLiteral("select * from nuevo.%1 limit 0;").arg(Citado(o.nombre)))) {
-                if (!escribe(QStringLiteral("drop view nuevo.%1;").arg(Citado(o.nombre))))
-                    return falla();
-                inf.sinRehacer << o.nombre;
-            }
             if (libro.Fallido())
                 return falla();
         }
+    // The engine makes a view over a name that is not there, and fails where
+    // it is read: a view over a table whose description was lost is left out,
+    // told, with the triggers on it; one over a view the list holds after it
+    // is judged once that is made.
+    QStringList sinLeer;
+    for (const Objeto& o : objetos)
+        if (o.tipo == QLatin1String("view") && !o.sql.isEmpty() && !o.dañada && !inf.sinRehacer.contains(o.nombre)
+            && !legible(QStringLiteral("select * from nuevo.%1 limit 0;").arg(Citado(o.nombre))))
+            sinLeer << o.nombre;
+    for (const QString& v : std::as_const(sinLeer)) {
+        if (!escribe(QStringLiteral("drop view nuevo.%1;").arg(Citado(v))))
+            return falla();
+        inf.sinRehacer << v;
+    }
+    for (const Objeto& o : objetos)
+        if (o.tipo == QLatin1String("trigger") && sinLeer.contains(o.tabla, Qt::CaseInsensitive)
+            && !inf.sinRehacer.contains(o.nombre))
+            inf.sinRehacer << o.nombre;
     if (!escribe(QStringLiteral("detach database nuevo;"))) {
         inf.motivo = libro.Fallido() ? libro.Motivo() : c.Error();
         return false;

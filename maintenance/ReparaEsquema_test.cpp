@@ -264,6 +264,8 @@ TEST_F(ReparaEsquema, LaTablaDeUnProfesorSinDescripcionSeGuardaAparte)
     for (const BaseEsquema& b : bases_) {
         SCOPED_TRACE(Nombre(b).toStdString());
         const QString bd = Copia(b);
+        EjecutaEn(bd, "create trigger MisAprobadosNuevos instead of insert on MisAprobados begin "
+                      "insert into MisNotas (Alumno, Nota) values (new.Alumno, 5); end;");
         ASSERT_TRUE(CambiaDescripcion(bd, b.tp, "CREATE TABLE MisNotas (", '#'));
         Contenido antes = b.antes;
         const Filas notas = antes.take(QStringLiteral("MisNotas"));
@@ -283,13 +285,42 @@ TEST_F(ReparaEsquema, LaTablaDeUnProfesorSinDescripcionSeGuardaAparte)
             << registro.toStdString();
         EXPECT_FALSE(registro.contains(QStringLiteral("páginas sueltas"))) << registro.toStdString();
         // The teacher's view over it, which the engine would make over a
-        // table that is not there, is left out, told.
-        EXPECT_EQ(inf.sinRehacer, QStringList{QStringLiteral("MisAprobados")});
+        // table that is not there, is left out, told, and the trigger on it.
+        EXPECT_EQ(inf.sinRehacer, (QStringList{QStringLiteral("MisAprobados"), QStringLiteral("MisAprobadosNuevos")}));
         EXPECT_EQ(Enteros(bd, QStringLiteral("select count(*) from sqlite_master where name = 'MisAprobados';")),
                   QList<qint64>{0});
         EXPECT_TRUE(registro.contains(QStringLiteral("«MisAprobados» no se pudo hacer de nuevo en la base de datos "
                                                      "reparada")))
             << registro.toStdString();
+    }
+}
+
+// Sound views of a teacher's made again whatever they read: one over a view
+// the list holds after it (the engine makes a view over a name not there
+// yet), one over the programs' tables, one over a table with no rows, one
+// calling a function of another program.
+TEST_F(ReparaEsquema, LasVistasSanasDeUnProfesorSeRehacen)
+{
+    const QStringList vistas{QStringLiteral("MiLista"), QStringLiteral("MisBuenos"), QStringLiteral("MisPreguntas"),
+                             QStringLiteral("MisCursos"), QStringLiteral("MisRedondeos")};
+    for (const BaseEsquema& b : bases_) {
+        SCOPED_TRACE(Nombre(b).toStdString());
+        const QString bd = Copia(b);
+        EjecutaEn(bd, "create view MiLista as select Alumno from MisBuenos order by Alumno;"
+                      "create view MisBuenos as select Alumno from MisNotas where Nota >= 8;"
+                      "create view MisPreguntas as select Preg, Resp1 from Preguntas where Creador = 5;"
+                      "create view MisCursos as select * from Cursos;"
+                      "create view MisRedondeos as select Alumno, MiRedondeo(Nota) from MisNotas;");
+        ASSERT_TRUE(CambiaDescripcion(bd, b.tp, "CREATE TABLE Videos (", '#'));
+        const ArchivoBD::Informe inf = Repara(bd, b.antes, false);
+        EXPECT_EQ(inf.sinRehacer.join(u' ').toStdString(), "");
+        for (const QString& v : vistas)
+            EXPECT_EQ(Enteros(bd, QStringLiteral("select count(*) from sqlite_master where type = 'view' and name = "
+                                                 "'%1';").arg(v)),
+                      QList<qint64>{1})
+                << v.toStdString();
+        EXPECT_EQ(Enteros(bd, QStringLiteral("select count(*) from MiLista;")),
+                  Enteros(bd, QStringLiteral("select count(*) from MisNotas where Nota >= 8;")));
     }
 }
 
