@@ -612,3 +612,53 @@ TEST(CopiasSueltas, UnHijoQueLlevaAUnaPaginaInteriorLibreNoDevuelveFilasBorradas
     }
 }
 } // namespace
+
+namespace {
+// An old copy of a table's interior page left free by a delete, whose
+// children were since given to other trees (an index's, another table's):
+// with the trunk lost it is loose, but it is no live page a pointer lost
+// (a live page's children are its table's alone), and it puts none of the
+// rows its table's sound tree reaches apart.
+TEST(CopiasSueltas, UnaPaginaInteriorViejaCuyosHijosSonDeOtroArbolNoApartaFilas)
+{
+    for (const char* otro : {"PregTest_TestNumPreg", "Categs"}) {
+        SCOPED_TRACE(otro);
+        const int tp = 1024;
+        QTemporaryDir dir;
+        const QString bd = dir.filePath(QStringLiteral("BD.mdb"));
+        // A teacher's table of another shape dropped: free pages.
+        BaseConTextos(bd, tp, 6000,
+                      "create table Borrador (b blob);"
+                      "with recursive n(i) as (select 1 union all select i + 1 from n where i < 200) "
+                      "insert into Borrador select randomblob(300) from n;"
+                      "drop table Borrador;");
+        const Contenido antes = LeeContenido(bd);
+        const qint64 raiz = RaizDe(bd, QStringLiteral("Textos"));
+        const QByteArray deLaRaiz = PaginaActual(bd, raiz, tp);
+        const QList<std::pair<qint64, int>> divisores = Divisores(deLaRaiz);
+        ASSERT_GT(divisores.size(), 2);
+        // The second child of the root: an interior page of Textos.
+        const QByteArray interior = PaginaActual(bd, Entero32(deLaRaiz, divisores[1].second), tp);
+        ASSERT_EQ(interior.at(0), char(5));
+        const qint64 tronco = Entero32(PaginaActual(bd, 1, tp), 32);
+        ASSERT_GT(tronco, 0);
+        const QByteArray t = PaginaActual(bd, tronco, tp);
+        ASSERT_GT(Entero32(t, 4), 0);
+        const qint64 libre = Entero32(t, 8);
+        // Its copy, each child but the first now the other tree's root.
+        QByteArray vieja = interior;
+        QByteArray puntero(4, '\0');
+        qToBigEndian<quint32>(quint32(RaizDe(bd, QString::fromUtf8(otro))), puntero.data());
+        const QList<std::pair<qint64, int>> hijos = Divisores(vieja);
+        ASSERT_GT(hijos.size(), 2);
+        for (qsizetype i = 1; i < hijos.size(); ++i)
+            vieja.replace(hijos[i].second, 4, puntero);
+        EscribePagina(bd, libre, tp, 0, vieja);
+        EscribePagina(bd, tronco, tp, 0, QByteArray(tp, '\0'));
+        Reparada r;
+        ASSERT_NO_FATAL_FAILURE(ReparaYCompara(bd, antes, r));
+        EXPECT_EQ(r.balance.apartadas, 0) << r.registro.join(u'\n').toStdString();
+        EXPECT_EQ(r.despues.value(QStringLiteral("Textos")).size(), antes.value(QStringLiteral("Textos")).size());
+    }
+}
+} // namespace

@@ -475,6 +475,13 @@ public:
         sueltas_[size_t(t)] = std::move(sueltas);
     }
     bool SinArbol(std::uint32_t p) const { return alcance_[p] < 0 && raices_[p] < 0; }
+    // Whether a tree other than the table being walked holds page p.
+    bool DeOtroArbol(std::uint32_t p) const
+    {
+        if (raices_[p] >= 0 || alcance_[p] >= 0)
+            return (raices_[p] >= 0 && raices_[p] != tabla_) || (alcance_[p] >= 0 && alcance_[p] != tabla_);
+        return uso_[p] == Arbol || uso_[p] == Desbordamiento;
+    }
 
     // Whether more than one table's tree leads to p.
     bool Compartida(std::uint32_t p) const { return compartidas_.count(p) > 0; }
@@ -685,10 +692,17 @@ public:
     }
 
     // The leaf an interior page leads to for key k, down its dividers; 0
-    // where no sound table page leads there.
-    std::uint32_t HojaBajo(std::uint32_t p, std::int64_t k) const
+    // where no sound table page leads there. ajena: the way leads into a
+    // page another tree holds (an index's, another table's, a row's
+    // overflow).
+    std::uint32_t HojaBajo(std::uint32_t p, std::int64_t k, bool* ajena = nullptr) const
     {
         for (int profundidad = 0; Valida(p) && profundidad <= kProfundidadMaxima; ++profundidad) {
+            if (profundidad > 0 && DeOtroArbol(p)) {
+                if (ajena)
+                    *ajena = true;
+                return 0;
+            }
             const int tipo = Pagina(p)[Cabecera(p)];
             if (tipo == 13)
                 return p;
@@ -1185,7 +1199,13 @@ private:
                 return (r.desde == kMin || s.claves.front() > r.desde) && (r.abierto || s.claves.back() <= r.hasta);
             }))
             return false;
-        const std::uint32_t hoja = HojaBajo(s.pagina, h.rowid);
+        // A live page's children are its table's alone: a loose page
+        // leading into another tree is an old copy whose pages were given
+        // out again.
+        bool ajena = false;
+        const std::uint32_t hoja = HojaBajo(s.pagina, h.rowid, &ajena);
+        if (ajena)
+            return false;
         if (!hoja)
             return true;
         auto [i, nueva] = hojasBajo_.try_emplace(hoja);
