@@ -41,6 +41,9 @@ constexpr qint64 kLargoMarca = 256;
 // earlier file, the live file and what goes under the dated name.
 const QByteArray kRegistroVuelta = QByteArrayLiteral("Vuelta atras de Velmora: ");
 constexpr qint64 kLargoRegistroVuelta = 1024;
+// What the mark of a service the program stopped starts with; then its name.
+const QByteArray kServicioDetenido = QByteArrayLiteral("Servicio detenido por Velmora: ");
+constexpr qint64 kLargoServicioDetenido = 1024;
 // A write-ahead log of its header alone holds no pages.
 constexpr qint64 kDiarioSinPaginas = 32;
 
@@ -350,6 +353,44 @@ bool SaldaVueltaAtras(const QString& archivoBD)
             return false;
     }
     return QuitaVueltaAtras(archivoBD);
+}
+
+QString RutaServicioDetenido(const QString& datos)
+{
+    return QDir::cleanPath(datos) + QStringLiteral(".servicio-detenido");
+}
+
+bool AnotaServicioDetenido(const QString& datos, const QString& servicio)
+{
+    // Never over a file of someone else's of that name.
+    struct stat m { };
+    if (Lee(RutaServicioDetenido(datos), m) ? LeeServicioDetenido(datos).isEmpty() : errno != ENOENT) {
+        errno = EEXIST;
+        return false;
+    }
+    errno = 0;
+    if (EscribeArchivoEntero(RutaServicioDetenido(datos), kServicioDetenido + servicio.toUtf8() + '\n'))
+        return true;
+    errno = errno ? errno : EIO;
+    return false;
+}
+
+QString LeeServicioDetenido(const QString& datos)
+{
+    struct stat m { };
+    if (!Lee(RutaServicioDetenido(datos), m) || !S_ISREG(m.st_mode))
+        return {};
+    const QByteArray texto = LeeArchivoRegular(RutaServicioDetenido(datos), kLargoServicioDetenido);
+    if (!texto.startsWith(kServicioDetenido) || !texto.endsWith('\n'))
+        return {};
+    const QByteArray nombre = texto.mid(kServicioDetenido.size()).chopped(1);
+    return nombre.contains('\n') ? QString() : QString::fromUtf8(nombre);
+}
+
+bool QuitaServicioDetenido(const QString& datos)
+{
+    QuitaAMedias(RutaServicioDetenido(datos), kServicioDetenido, kLargoServicioDetenido);
+    return LeeServicioDetenido(datos).isEmpty() || Quita(RutaServicioDetenido(datos));
 }
 
 bool MarcaRestauracionTerminada(const QString& archivoBD)

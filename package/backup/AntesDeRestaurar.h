@@ -77,6 +77,18 @@ bool QuitaVueltaAtras(const QString& viva);
 // live file itself, or a copy of it made apart). False, with errno, when it
 // could not be written.
 bool AnotaVueltaAtras(const QString& archivoBD, const QString& copia, const QString& queda);
+// The mark a server operation writes, whole and synced, beside the data
+// folder datos once it has stopped the server's running service, naming it,
+// and removes once the service runs again: killed meanwhile, the next start
+// can prove the stop was the program's own. False, with errno, when it
+// could not be written.
+QString RutaServicioDetenido(const QString& datos);
+bool AnotaServicioDetenido(const QString& datos, const QString& servicio);
+// The service a mark of ours names; empty when there is none (a file of
+// someone else's of that name, or a link, stays as it is).
+QString LeeServicioDetenido(const QString& datos);
+// Removes a mark of ours, and what a writer killed meanwhile left of it.
+bool QuitaServicioDetenido(const QString& datos);
 // What a way back killed half done left, settled under the restore lock:
 // while the earlier file it recorded is still beside the restored one, the
 // dated copy it made (a second name of the live file, or its copy untouched

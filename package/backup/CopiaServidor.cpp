@@ -341,6 +341,20 @@ QString TerminaVueltaServidor(const QString& datos, QString& motivo)
     return puesta;
 }
 
+// Under the restore's lock: the service a killed operation left stopped,
+// started again once the data are in place; the lines of what went wrong.
+QStringList ReanudaServicio(const EntornoPaquete& e, const QString& datos)
+{
+    if (LeeServicioDetenido(datos).isEmpty() || !QFileInfo(datos).isDir())
+        return {};
+    cPackage p(e);
+    ParadaServicio::Reanuda(p, datos);
+    QStringList lineas;
+    for (int i = 0; i < p.Errores.ListCount(); ++i)
+        lineas << p.Errores.List(i);
+    return lineas;
+}
+
 // Earlier data no finished restore marked.
 bool AnterioresSinTerminar(const QString& antes)
 {
@@ -367,31 +381,32 @@ QStringList ArchivosDeDatos(const QString& carpeta)
     return QDir(carpeta).entryList(QDir::Files | QDir::NoSymLinks | QDir::NoDotAndDotDot, QDir::Name);
 }
 
-ParadaServicio::ParadaServicio(cPackage& p, const QString& nombre) : p_(p), nombre_(nombre)
+ParadaServicio::ParadaServicio(cPackage& p, const QString& nombre, const QString& datos)
+    : p_(p), nombre_(nombre), datos_(datos)
 {
     if (nombre_.isEmpty()) {
         detenido_ = true;
         return;
     }
-    gestor_ = std::make_unique<cServiceManager>();
-    if (!gestor_->IsOpened()) {
-        p_.AnotaError(kSinGestor);
+    if (!Abre())
         return;
-    }
-    servicio_ = gestor_->Services(nombre_);
-    if (!servicio_) {
-        p_.AnotaError(kNoEncontrado + nombre_);
-        return;
-    }
     const std::int32_t estado = servicio_->Status();
     // A server that was not running is left as it was, before and after.
     if (estado == EstadoServicio::Detenido) {
         detenido_ = true;
         return;
     }
+    // Marked before it is asked to stop: killed at any point while it is
+    // down, the next start knows the stop was ours. Unmarked, it runs on.
+    if (!Anota()) {
+        p_.AnotaError(MotivoEscritura(RutaServicioDetenido(datos_), errno));
+        return;
+    }
     servicio_->DoStop(false);
     const std::int32_t error = servicio_->OperationError();
     paradoPorMi_ = gestionado_ = error == 0;
+    if (error != 0 && !datos_.isEmpty() && !QuitaServicioDetenido(datos_))
+        p_.AnotaError(MotivoEscritura(RutaServicioDetenido(datos_), errno));
     detenido_ = error == 0 && Espera(EstadoServicio::ParadaPendiente)
                 && servicio_->Status() == EstadoServicio::Detenido;
     if (!detenido_) {
@@ -402,9 +417,51 @@ ParadaServicio::ParadaServicio(cPackage& p, const QString& nombre) : p_(p), nomb
     }
 }
 
+ParadaServicio::ParadaServicio(cPackage& p, const QString& nombre, const QString& datos, Reanudacion)
+    : p_(p), nombre_(nombre), datos_(datos)
+{
+    if (!Abre())
+        return;
+    const std::int32_t estado = servicio_->Status();
+    if (estado == EstadoServicio::Detenido)
+        paradoPorMi_ = gestionado_ = detenido_ = true;
+    else if (estado == EstadoServicio::EnMarcha && !QuitaServicioDetenido(datos_))
+        p_.AnotaError(MotivoEscritura(RutaServicioDetenido(datos_), errno));
+}
+
+void ParadaServicio::Reanuda(cPackage& p, const QString& datos)
+{
+    const QString nombre = LeeServicioDetenido(datos);
+    if (nombre.isEmpty())
+        return;
+    ParadaServicio servicio(p, nombre, datos, Reanudacion{});
+    servicio.Reinicia();
+}
+
 ParadaServicio::~ParadaServicio()
 {
     Reinicia();
+}
+
+bool ParadaServicio::Abre()
+{
+    gestor_ = std::make_unique<cServiceManager>();
+    if (!gestor_->IsOpened()) {
+        p_.AnotaError(kSinGestor);
+        return false;
+    }
+    servicio_ = gestor_->Services(nombre_);
+    if (!servicio_) {
+        p_.AnotaError(kNoEncontrado + nombre_);
+        return false;
+    }
+    return true;
+}
+
+bool ParadaServicio::Anota()
+{
+    errno = 0;
+    return datos_.isEmpty() || AnotaServicioDetenido(datos_, nombre_);
 }
 
 bool ParadaServicio::Espera(std::int32_t pendiente)
@@ -430,6 +487,9 @@ bool ParadaServicio::Reinicia()
                     && servicio_->Status() == EstadoServicio::EnMarcha;
     if (!ok)
         p_.AnotaError(kNoSeReinicia + nombre_);
+    // Not running, the mark stays for the next start to try again.
+    else if (!datos_.isEmpty() && !QuitaServicioDetenido(datos_))
+        p_.AnotaError(MotivoEscritura(RutaServicioDetenido(datos_), errno));
     return ok;
 }
 
@@ -439,6 +499,9 @@ bool ParadaServicio::DetieneOtraVez()
         return true;
     // Started again (or tried to) since: it is ours to start once more,
     // unless it refuses to stop and so runs on.
+    // Marked first, as at the first stop.
+    if (!Anota())
+        p_.AnotaError(MotivoEscritura(RutaServicioDetenido(datos_), errno));
     if (servicio_->Status() == EstadoServicio::Detenido) {
         paradoPorMi_ = true;
         return true;
@@ -565,7 +628,7 @@ void RestauraCarpetaDatos(cPackage& p, const QString& carpetaCopia)
     bool sinDeshacer = false;
     if (p.Errores.ListCount() == errores) {
         Reapertura bd(e);
-        ParadaServicio servicio(p, e.bdServicio);
+        ParadaServicio servicio(p, e.bdServicio, datos);
         if (!servicio.Detenido()) {
             p.AnotaError(kEnMarcha);
         } else {
@@ -679,7 +742,10 @@ QString TerminaVueltaAtras(const EntornoPaquete& e)
     const QString puesta = TerminaVueltaServidor(datos, motivo);
     if (!motivo.isEmpty())
         return kVueltaSinTerminar.arg(motivo);
-    return puesta.isEmpty() ? QString() : TextoVueltaHecha(puesta);
+    QStringList avisos = ReanudaServicio(e, datos);
+    if (!puesta.isEmpty())
+        avisos.prepend(TextoVueltaHecha(puesta));
+    return avisos.join(u'\n');
 }
 
 QString AvisoDatosSinTerminar(const EntornoPaquete& e)
@@ -749,7 +815,7 @@ SalidaHecha SalidaRestauracionServidor(const EntornoPaquete& e, SalidaRestauraci
     cPackage p(e);
     QString motivo;
     {
-        ParadaServicio servicio(p, e.bdServicio);
+        ParadaServicio servicio(p, e.bdServicio, datos);
         if (!servicio.Detenido()) {
             if (p.Errores.ListCount() == 0)
                 p.AnotaError(kEnMarcha);
@@ -818,6 +884,9 @@ SalidaHecha SalidaRestauracionServidor(const EntornoPaquete& e, SalidaRestauraci
         lineas << motivo;
     for (int i = 0; i < p.Errores.ListCount(); ++i)
         lineas << p.Errores.List(i);
+    // Earlier data put back under the name a killed restore had left empty:
+    // the service it stopped comes up on them.
+    lineas << ReanudaServicio(e, datos);
     r.motivo = lineas.join(u'\n');
     return r;
 }

@@ -20,7 +20,9 @@ struct EntornoPaquete;
 // nothing. Every failure becomes an error line of the package.
 class ParadaServicio {
 public:
-    ParadaServicio(cPackage& p, const QString& nombre);
+    // datos: the data folder beside which the stop is marked while the
+    // service is down (AnotaServicioDetenido); none when empty.
+    ParadaServicio(cPackage& p, const QString& nombre, const QString& datos = {});
     ~ParadaServicio();
     ParadaServicio(const ParadaServicio&) = delete;
     ParadaServicio& operator=(const ParadaServicio&) = delete;
@@ -34,11 +36,23 @@ public:
     // Stops it again after a restart (a restore that must be undone).
     bool DetieneOtraVez();
 
+    // At a program's start, under the restore's lock, the data folder in
+    // place: a service a killed operation of the program stopped (its mark
+    // beside datos) started again, the mark removed once it runs; a mark
+    // whose service runs is just removed. Error lines when it cannot be told
+    // or did not come back; the mark stays then.
+    static void Reanuda(cPackage& p, const QString& datos);
+
 private:
+    struct Reanudacion { };
+    ParadaServicio(cPackage& p, const QString& nombre, const QString& datos, Reanudacion);
+    bool Abre();
     bool Espera(std::int32_t pendiente);
+    bool Anota();
 
     cPackage& p_;
     QString nombre_;
+    QString datos_;
     std::unique_ptr<cServiceManager> gestor_;
     cService* servicio_ = nullptr;
     bool detenido_ = false;

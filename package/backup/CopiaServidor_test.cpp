@@ -1482,6 +1482,73 @@ TEST_F(CopiaServidor, EnDepuracionElFalloLlegaYTodoVuelve)
 
 // The private server of the tests behind a service that stops it by its
 // process id and starts it again with the same command line.
+// At a program's start, what lies under the name of the mark a killed
+// operation leaves beside the data folder when it stopped the service.
+// Only a mark of the program's own starts a stopped service, and only with
+// the data folder in place; a service an administrator stopped, a file of
+// someone else's or a link stays as it is.
+TEST_F(CopiaServidor, AlArrancarSoloSeReanudaElServicioQueParoElPrograma)
+{
+    const QString datos = entorno.bdCarpetaDatos;
+    const QString marca = datos + u".servicio-detenido"_s;
+    const QByteArray nuestra = "Servicio detenido por Velmora: mariadb\n";
+    const QString fuera = tmp.Ruta(u"fuera"_s);
+    struct Caso {
+        const char* nombre;
+        std::int32_t estado;
+        std::function<void()> prepara;
+        std::int32_t estadoFinal;
+        QStringList arranque;
+        bool marcaQueda;
+    };
+    const QString noReinicia = u"Imposible reiniciar el servicio mariadb"_s;
+    const std::vector<Caso> casos{
+        {"parado por un administrador", EstadoServicio::Detenido, [] {}, EstadoServicio::Detenido, {}, false},
+        {"nuestra", EstadoServicio::Detenido, [&] { ASSERT_TRUE(tmp.Escribe(u"datos.servicio-detenido"_s, nuestra)); },
+         EstadoServicio::EnMarcha, {}, false},
+        {"nuestra, en marcha", EstadoServicio::EnMarcha,
+         [&] { ASSERT_TRUE(tmp.Escribe(u"datos.servicio-detenido"_s, nuestra)); }, EstadoServicio::EnMarcha, {}, false},
+        {"ajena", EstadoServicio::Detenido,
+         [&] { ASSERT_TRUE(tmp.Escribe(u"datos.servicio-detenido"_s, "mariadb\n")); }, EstadoServicio::Detenido, {},
+         true},
+        {"enlace", EstadoServicio::Detenido,
+         [&] {
+             ASSERT_TRUE(tmp.Escribe(u"fuera"_s, nuestra));
+             ASSERT_TRUE(QFile::link(fuera, marca));
+         },
+         EstadoServicio::Detenido, {}, true},
+        {"sin carpeta de datos", EstadoServicio::Detenido,
+         [&] {
+             ASSERT_TRUE(tmp.Escribe(u"datos.servicio-detenido"_s, nuestra));
+             ASSERT_TRUE(QDir().rename(datos, fuera));
+         },
+         EstadoServicio::Detenido, {}, true},
+        {"no arranca", EstadoServicio::Detenido,
+         [&] {
+             ASSERT_TRUE(tmp.Escribe(u"datos.servicio-detenido"_s, nuestra));
+             servicios.servicios[0].estadoTrasInicio = EstadoServicio::Detenido;
+         },
+         EstadoServicio::Detenido, {noReinicia}, true},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        servicios.servicios.clear();
+        servicios.peticiones.clear();
+        servicios.Añade(kServicio, c.estado);
+        c.prepara();
+        const QByteArray antes = QFileInfo(marca).isSymLink() ? QByteArray() : LeeArchivo(marca);
+        EXPECT_EQ(BorraRestosOperaciones(entorno), c.arranque);
+        EXPECT_EQ(servicios.servicios[0].datos.estado, c.estadoFinal);
+        EXPECT_EQ(QFileInfo(marca).exists() || QFileInfo(marca).isSymLink(), c.marcaQueda);
+        if (c.marcaQueda && !QFileInfo(marca).isSymLink())
+            EXPECT_EQ(LeeArchivo(marca), antes);
+        QFile::remove(marca);
+        if (QFileInfo(fuera).isDir())
+            ASSERT_TRUE(QDir().rename(fuera, datos));
+        QFile::remove(fuera);
+    }
+}
+
 class ServidorPropio : public ServiciosSistema {
 public:
     ServidorPropio(QString carpeta, QString socket) : carpeta_(std::move(carpeta)), socket_(std::move(socket))
@@ -1503,18 +1570,23 @@ public:
     {
         const qint64 pid = Pid();
         const bool vivo = pid > 0 && ::kill(pid_t(pid), 0) == 0;
+        const bool responde = Responde();
+        // A start asked here is pending until the server answers.
+        iniciando_ = iniciando_ && !responde;
+        // Down without a start pending: stopped, also by another process.
         if (!vivo)
-            return pidParado_ ? EstadoServicio::Detenido
-                              : (Responde() ? EstadoServicio::EnMarcha : EstadoServicio::InicioPendiente);
+            return responde ? EstadoServicio::EnMarcha
+                            : (iniciando_ ? EstadoServicio::InicioPendiente : EstadoServicio::Detenido);
         if (pidParado_ == pid)
             return EstadoServicio::ParadaPendiente;
-        return Responde() ? EstadoServicio::EnMarcha : EstadoServicio::InicioPendiente;
+        return responde ? EstadoServicio::EnMarcha : EstadoServicio::InicioPendiente;
     }
     std::int32_t Inicia(const QString&) override
     {
         if (orden_.isEmpty())
             return ErrorServicio::Fallo;
         pidParado_ = 0;
+        iniciando_ = true;
         ++inicios;
         // Its output goes to the server's log, not to the test's.
         QProcess p;
@@ -1548,6 +1620,7 @@ public:
         if (!RecuerdaOrden())
             return ErrorServicio::NoActivo;
         pidParado_ = pid;
+        iniciando_ = false;
         ++paradas;
         return ::kill(pid_t(pid), SIGTERM) == 0 ? 0 : ErrorServicio::Fallo;
     }
@@ -1579,6 +1652,7 @@ private:
     ServiciosSistema* anterior_ = nullptr;
     QStringList orden_;
     qint64 pidParado_ = 0;
+    bool iniciando_ = false;
 };
 
 // A throw-away server of the test's own, so that stopping it disturbs no
@@ -1991,8 +2065,9 @@ TEST_F(CopiaServidorReal, UnaVueltaMuertaEnCadaPasoSeTerminaOSeNombraBien)
         if (!muerta)
             EXPECT_TRUE(WIFEXITED(estado) && WEXITSTATUS(estado) == 0) << estado;
         const QStringList arranque = BorraRestosOperaciones(entorno);
-        if (!ServidorDesechable::Responde(propio.socket))
-            servidor->Inicia(kServicio);
+        // Started again by the start, as the way back would have.
+        EXPECT_TRUE(ServidorDesechable::Responde(propio.socket));
+        EXPECT_FALSE(QFileInfo::exists(datos + u".servicio-detenido"_s));
         Reconecta();
         // Named again at the choice: the clock may have moved on a second.
         QString usada = fechada;
@@ -2019,6 +2094,56 @@ TEST_F(CopiaServidorReal, UnaVueltaMuertaEnCadaPasoSeTerminaOSeNombraBien)
         QDir(usada).removeRecursively();
         if (!muerta)
             break;
+    }
+}
+
+// On the real server: a restore killed at each change of names, the server
+// stopped by it or not. The next start starts it again once the data folder
+// is in place and names the state; a way out then leaves it running.
+TEST_F(CopiaServidorReal, UnaRestauracionMuertaEnCadaPasoNoDejaElServidorParado)
+{
+    BD().Execute(u"create table MarcaCopia (x integer) engine=Aria"_s);
+    BD().Execute(u"insert into MarcaCopia (x) values (1)"_s);
+    const QString copia = CopiaEnCarpeta();
+    const QString datos = entorno.bdCarpetaDatos;
+    const QString antes = CarpetaAntesDeRestaurar(datos);
+    const QString marca = datos + u".servicio-detenido"_s;
+    const auto marcas = [&] { return Valor(u"select group_concat(x order by x) from MarcaCopia"_s); };
+    for (int n = 1;; ++n) {
+        SCOPED_TRACE(n);
+        ASSERT_LT(n, 2000);
+        BD().Execute(u"insert into MarcaCopia (x) values (2)"_s);
+        ASSERT_TRUE(servidor->RecuerdaOrden());
+        const int estado = EnProcesoHijo([&] {
+            ConexionDelHijo();
+            gMuereEnPaso = n;
+            Restaura(copia);
+        });
+        const bool muerta = WIFSIGNALED(estado);
+        const QStringList arranque = BorraRestosOperaciones(entorno);
+        EXPECT_EQ(ServidorDesechable::Responde(propio.socket), QFileInfo(datos).isDir());
+        // Earlier data a finished restore had yet to remove go with the next.
+        if (QFileInfo::exists(antes) && !QFileInfo::exists(antes + u"/.restauracion-terminada"_s)) {
+            ASSERT_EQ(arranque.size(), 1) << arranque.join(u"\n"_s).toStdString();
+            EXPECT_TRUE(arranque[0].startsWith(u"Una restauración anterior no terminó y dejó en "_s + antes))
+                << arranque[0].toStdString();
+            const QString fechada = NombreCopiaFechada(datos);
+            const SalidaHecha h = TomaSalidaRestauracion(entorno, SalidaRestauracion::VuelveAAnteriores, fechada);
+            EXPECT_TRUE(h.hecha) << h.motivo.toStdString();
+            QDir(fechada).removeRecursively();
+        } else
+            EXPECT_EQ(arranque, QStringList{});
+        EXPECT_TRUE(ServidorDesechable::Responde(propio.socket));
+        EXPECT_FALSE(QFileInfo::exists(marca));
+        Reconecta();
+        ASSERT_TRUE(BD().IsOpen());
+        // The earlier data, or the backup's where the restore finished.
+        EXPECT_TRUE(marcas() == u"1,2"_s || marcas() == u"1"_s) << marcas().toStdString();
+        if (!muerta) {
+            EXPECT_EQ(marcas(), u"1"_s);
+            break;
+        }
+        BD().Execute(u"delete from MarcaCopia where x = 2"_s);
     }
 }
 
