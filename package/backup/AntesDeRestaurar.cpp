@@ -387,9 +387,14 @@ QString LeeServicioDetenido(const QString& datos)
     return nombre.contains('\n') ? QString() : QString::fromUtf8(nombre);
 }
 
-bool QuitaServicioDetenido(const QString& datos)
+void QuitaServicioDetenidoAMedias(const QString& datos)
 {
     QuitaAMedias(RutaServicioDetenido(datos), kServicioDetenido, kLargoServicioDetenido);
+}
+
+bool QuitaServicioDetenido(const QString& datos)
+{
+    QuitaServicioDetenidoAMedias(datos);
     return LeeServicioDetenido(datos).isEmpty() || Quita(RutaServicioDetenido(datos));
 }
 

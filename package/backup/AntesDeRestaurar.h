@@ -89,6 +89,8 @@ bool AnotaServicioDetenido(const QString& datos, const QString& servicio);
 QString LeeServicioDetenido(const QString& datos);
 // Removes a mark of ours, and what a writer killed meanwhile left of it.
 bool QuitaServicioDetenido(const QString& datos);
+// Removes only what a writer of the mark killed meanwhile left.
+void QuitaServicioDetenidoAMedias(const QString& datos);
 // What a way back killed half done left, settled under the restore lock:
 // while the earlier file it recorded is still beside the restored one, the
 // dated copy it made (a second name of the live file, or its copy untouched

@@ -345,6 +345,7 @@ QString TerminaVueltaServidor(const QString& datos, QString& motivo)
 // started again once the data are in place; the lines of what went wrong.
 QStringList ReanudaServicio(const EntornoPaquete& e, const QString& datos)
 {
+    QuitaServicioDetenidoAMedias(datos);
     if (LeeServicioDetenido(datos).isEmpty() || !QFileInfo(datos).isDir())
         return {};
     cPackage p(e);

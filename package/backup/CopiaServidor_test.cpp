@@ -665,7 +665,7 @@ TEST_F(CopiaServidor, UnaRestauracionDiceLaVueltaAMediasQueTermina)
     // Killed once the two folders traded names.
     EnProcesoHijo([&] {
         ConexionDelHijo();
-        gMuereEnPaso = 3;
+        gMuereEnPaso = 4;
         TomaSalidaRestauracion(entorno, SalidaRestauracion::VuelveAAnteriores, fechada);
         ::_exit(3);
     });
