@@ -41,12 +41,6 @@ quint64 EspacioDe(const QString& proceso)
                                                                                                 : 0;
 }
 
-QByteArray ArranqueSistema()
-{
-    QFile f(QStringLiteral("/proc/sys/kernel/random/boot_id"));
-    return f.open(QIODevice::ReadOnly) ? f.read(64).trimmed() : QByteArray();
-}
-
 // Its number in its own set: the last one the system lists for it.
 qint64 NumeroPropio(const QString& proceso)
 {
@@ -59,6 +53,12 @@ qint64 NumeroPropio(const QString& proceso)
     return 0;
 }
 } // namespace
+
+QByteArray ArranqueSistema()
+{
+    QFile f(QStringLiteral("/proc/sys/kernel/random/boot_id"));
+    return f.open(QIODevice::ReadOnly) ? f.read(64).trimmed() : QByteArray();
+}
 
 QByteArray AmbitoProcesos()
 {

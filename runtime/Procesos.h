@@ -19,6 +19,10 @@ struct DatosProceso {
 // read).
 DatosProceso LeeProceso(qint64 pid);
 
+// This boot of the system, which no other boot shares; empty when it cannot
+// be read.
+QByteArray ArranqueSistema();
+
 // Where this process runs: the boot of the system and the set of process
 // numbers it sees (a sandbox or a container has a set of its own). A number
 // and a start name one process only there. Empty when it cannot be read.

@@ -2,6 +2,7 @@
 
 #include "package/backup/SalidaRestauracion.h"
 #include "runtime/ArchivoSeguro.h"
+#include "runtime/Procesos.h"
 
 #include <QDateTime>
 #include <QDeadlineTimer>
@@ -41,7 +42,8 @@ constexpr qint64 kLargoMarca = 256;
 // earlier file, the live file and what goes under the dated name.
 const QByteArray kRegistroVuelta = QByteArrayLiteral("Vuelta atras de Velmora: ");
 constexpr qint64 kLargoRegistroVuelta = 1024;
-// What the mark of a service the program stopped starts with; then its name.
+// What the mark of a service the program stopped starts with; then its name
+// and the boot of the system it was stopped in, a line each.
 const QByteArray kServicioDetenido = QByteArrayLiteral("Servicio detenido por Velmora: ");
 constexpr qint64 kLargoServicioDetenido = 1024;
 // A write-ahead log of its header alone holds no pages.
@@ -369,13 +371,17 @@ bool AnotaServicioDetenido(const QString& datos, const QString& servicio)
         return false;
     }
     errno = 0;
-    if (EscribeArchivoEntero(RutaServicioDetenido(datos), kServicioDetenido + servicio.toUtf8() + '\n'))
+    if (EscribeArchivoEntero(RutaServicioDetenido(datos),
+                             kServicioDetenido + servicio.toUtf8() + '\n' + ArranqueSistema() + '\n'))
         return true;
     errno = errno ? errno : EIO;
     return false;
 }
 
-QString LeeServicioDetenido(const QString& datos)
+namespace {
+// The service and the boot a mark of ours names; none when it is no mark of
+// ours.
+QList<QByteArray> LineasServicioDetenido(const QString& datos)
 {
     struct stat m { };
     if (!Lee(RutaServicioDetenido(datos), m) || !S_ISREG(m.st_mode))
@@ -383,8 +389,21 @@ QString LeeServicioDetenido(const QString& datos)
     const QByteArray texto = LeeArchivoRegular(RutaServicioDetenido(datos), kLargoServicioDetenido);
     if (!texto.startsWith(kServicioDetenido) || !texto.endsWith('\n'))
         return {};
-    const QByteArray nombre = texto.mid(kServicioDetenido.size()).chopped(1);
-    return nombre.contains('\n') ? QString() : QString::fromUtf8(nombre);
+    QList<QByteArray> l = texto.mid(kServicioDetenido.size()).chopped(1).split('\n');
+    return l.size() == 2 && !l[0].isEmpty() ? l : QList<QByteArray>();
+}
+} // namespace
+
+QString LeeServicioDetenido(const QString& datos)
+{
+    return QString::fromUtf8(LineasServicioDetenido(datos).value(0));
+}
+
+bool ServicioDetenidoEnOtroArranque(const QString& datos)
+{
+    const QList<QByteArray> l = LineasServicioDetenido(datos);
+    const QByteArray ahora = ArranqueSistema();
+    return l.size() == 2 && !l[1].isEmpty() && !ahora.isEmpty() && l[1] != ahora;
 }
 
 void QuitaServicioDetenidoAMedias(const QString& datos)

@@ -87,6 +87,9 @@ bool AnotaServicioDetenido(const QString& datos, const QString& servicio);
 // The service a mark of ours names; empty when there is none (a file of
 // someone else's of that name, or a link, stays as it is).
 QString LeeServicioDetenido(const QString& datos);
+// Whether a mark of ours was written in an earlier boot of the system: the
+// boot, not the program, has left the service as it is now.
+bool ServicioDetenidoEnOtroArranque(const QString& datos);
 // Removes a mark of ours, and what a writer killed meanwhile left of it.
 bool QuitaServicioDetenido(const QString& datos);
 // Removes only what a writer of the mark killed meanwhile left.

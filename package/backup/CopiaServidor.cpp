@@ -63,6 +63,7 @@ const QString kAnterioresSinQuitar = QStringLiteral(
 const QString kSobrantesSinQuitar = QStringLiteral(
     "No se han podido quitar los datos que había antes de la última restauración, que siguen en %1: quite esa "
     "carpeta antes de restaurar otra copia");
+const QString kMarcaAjena = QStringLiteral("«%1» ya existe: quítelo o cámbiele el nombre y vuelva a intentarlo");
 const QString kVueltaSinTerminar = QStringLiteral(
     "Una vuelta a los datos anteriores no terminó, y no se ha podido completar: %1");
 const QString kAjena = QStringLiteral(
@@ -346,6 +347,10 @@ QString TerminaVueltaServidor(const QString& datos, QString& motivo)
 QStringList ReanudaServicio(const EntornoPaquete& e, const QString& datos)
 {
     QuitaServicioDetenidoAMedias(datos);
+    // Stopped before the system last started: the boot has since started it,
+    // or left it stopped as the system is set; neither is the program's to undo.
+    if (ServicioDetenidoEnOtroArranque(datos))
+        QuitaServicioDetenido(datos);
     if (LeeServicioDetenido(datos).isEmpty() || !QFileInfo(datos).isDir())
         return {};
     cPackage p(e);
@@ -400,7 +405,8 @@ ParadaServicio::ParadaServicio(cPackage& p, const QString& nombre, const QString
     // Marked before it is asked to stop: killed at any point while it is
     // down, the next start knows the stop was ours. Unmarked, it runs on.
     if (!Anota()) {
-        p_.AnotaError(MotivoEscritura(RutaServicioDetenido(datos_), errno));
+        p_.AnotaError(errno == EEXIST ? kMarcaAjena.arg(RutaServicioDetenido(datos_))
+                                      : MotivoEscritura(RutaServicioDetenido(datos_), errno));
         return;
     }
     servicio_->DoStop(false);
@@ -423,6 +429,10 @@ ParadaServicio::ParadaServicio(cPackage& p, const QString& nombre, const QString
 {
     if (!Abre())
         return;
+    // A stop the killed operation asked for goes on without it: what it
+    // leaves is known once it has ended.
+    Espera(EstadoServicio::ParadaPendiente);
+    Espera(EstadoServicio::InicioPendiente);
     const std::int32_t estado = servicio_->Status();
     if (estado == EstadoServicio::Detenido)
         paradoPorMi_ = gestionado_ = detenido_ = true;

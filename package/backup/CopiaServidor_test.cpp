@@ -14,6 +14,7 @@
 #include "platform/Reloj.h"
 #include "platform/Servicios.h"
 #include "runtime/ArchivoSeguro.h"
+#include "runtime/Procesos.h"
 #include "testsupport/ProcesoHijo.h"
 
 #include <QDir>
@@ -1351,6 +1352,7 @@ struct RechazoServidor {
 TEST_F(CopiaServidor, RechazosQueDejanLosDatos)
 {
     const QString conserva = u"No se ha restaurado la copia de seguridad: se conservan los datos anteriores"_s;
+    const QString marca = entorno.bdCarpetaDatos + u".servicio-detenido"_s;
     const std::vector<RechazoServidor> casos = {
         {"otro tipo de servidor",
          [](ServiciosDePrueba&, EntornoPaquete& e, const QString&) { e.bdDSNType = 3; },
@@ -1388,6 +1390,23 @@ TEST_F(CopiaServidor, RechazosQueDejanLosDatos)
          {u"Imposible detener el servicio mariadb (Acceso denegado)"_s,
           u"El servidor de bases de datos sigue en marcha"_s, conserva},
          {u"Detiene mariadb"_s}},
+        // Under the name of the mark of a stop: never taken for ours, never
+        // written over; the service is not stopped unmarked.
+        {"archivo ajeno con el nombre de la marca",
+         [&](ServiciosDePrueba&, EntornoPaquete&, const QString&) {
+             ASSERT_TRUE(tmp.Escribe(u"datos.servicio-detenido"_s, "mariadb\n"));
+         },
+         {u"«"_s + marca + u"» ya existe: quítelo o cámbiele el nombre y vuelva a intentarlo"_s,
+          u"El servidor de bases de datos sigue en marcha"_s, conserva},
+         {}},
+        {"enlace con el nombre de la marca",
+         [&](ServiciosDePrueba&, EntornoPaquete&, const QString&) {
+             ASSERT_TRUE(tmp.Escribe(u"fuera"_s, "Servicio detenido por Velmora: mariadb\n" + ArranqueSistema() + '\n'));
+             ASSERT_TRUE(QFile::link(tmp.Ruta(u"fuera"_s), marca));
+         },
+         {u"«"_s + marca + u"» ya existe: quítelo o cámbiele el nombre y vuelva a intentarlo"_s,
+          u"El servidor de bases de datos sigue en marcha"_s, conserva},
+         {}},
         {"servicio no encontrado",
          [](ServiciosDePrueba&, EntornoPaquete& e, const QString&) { e.bdServicio = u"otro"_s; },
          {u"No se encuentra el servicio otro"_s, u"El servidor de bases de datos sigue en marcha"_s, conserva},
@@ -1423,6 +1442,8 @@ TEST_F(CopiaServidor, RechazosQueDejanLosDatos)
         const QStringList antes = Contenido(entorno.bdCarpetaDatos);
         servicios.peticiones.clear();
         caso.prepara(servicios, entorno, carpeta);
+        const bool enlace = QFileInfo(marca).isSymLink();
+        const QByteArray ajena = LeeArchivo(marca);
 
         const QStringList lineas = Restaura(carpeta);
         ASSERT_GE(lineas.size(), caso.lineas.size()) << lineas.join(u"\n"_s).toStdString();
@@ -1435,6 +1456,10 @@ TEST_F(CopiaServidor, RechazosQueDejanLosDatos)
         servicios.alConsultar = nullptr;
         EXPECT_EQ(servicios.Estado(kServicio), EstadoServicio::EnMarcha);
         EXPECT_TRUE(BD().IsOpen());
+        EXPECT_EQ(QFileInfo(marca).isSymLink(), enlace);
+        EXPECT_EQ(LeeArchivo(marca), ajena);
+        QFile::remove(marca);
+        QFile::remove(tmp.Ruta(u"fuera"_s));
         entorno = guardado;
         FijaFalloAntesDeSustituir({});
         ASSERT_TRUE(tmp.Escribe(u"datos/a.dat"_s, "uno"));
@@ -1480,8 +1505,49 @@ TEST_F(CopiaServidor, EnDepuracionElFalloLlegaYTodoVuelve)
     EXPECT_TRUE(BD().IsOpen());
 }
 
-// The private server of the tests behind a service that stops it by its
-// process id and starts it again with the same command line.
+// A full disk where the mark of the stop is written: the service is never
+// stopped unmarked; the restore is refused, and nothing is left of the mark
+// or of the folder it built.
+TEST_F(CopiaServidor, SinSitioParaLaMarcaElServicioNoSeDetiene)
+{
+    servicios.Añade(kServicio, EstadoServicio::EnMarcha);
+    const QString copia = CopiaEnCarpeta();
+    const QString servidor = tmp.Ruta(u"servidor"_s);
+    ASSERT_TRUE(QDir().mkpath(servidor));
+    const int r = EnDiscoDe(servidor, 1 << 20, [&] {
+        ConexionDelHijo();
+        const QString datos = servidor + u"/datos"_s;
+        QDir().mkpath(datos);
+        EXPECT_TRUE(tmp.Escribe(u"servidor/datos/a.dat"_s, "previo"));
+        entorno.bdCarpetaDatos = datos;
+        servicios.peticiones.clear();
+        // The disk fills once the backup's data are built beside the live ones.
+        entorno.confirmaRestauracion = [&] {
+            QFile relleno(servidor + u"/relleno"_s);
+            EXPECT_TRUE(relleno.open(QIODevice::WriteOnly | QIODevice::Unbuffered));
+            const QByteArray bloque(4096, 'x');
+            while (relleno.write(bloque) == bloque.size()) {
+            }
+            return true;
+        };
+        const QStringList lineas = Restaura(copia);
+        EXPECT_TRUE(QFile::remove(servidor + u"/relleno"_s));
+        EXPECT_EQ(lineas.size(), 3) << lineas.join(u"\n"_s).toStdString();
+        EXPECT_TRUE(lineas.value(0).startsWith(MotivoEscritura(datos + u".servicio-detenido"_s, ENOSPC).chopped(1)))
+            << lineas.value(0).toStdString();
+        EXPECT_TRUE(lineas.value(1).startsWith(u"El servidor de bases de datos sigue en marcha"_s));
+        EXPECT_EQ(servicios.peticiones, std::vector<QString>{});
+        EXPECT_EQ(servicios.Estado(kServicio), EstadoServicio::EnMarcha);
+        EXPECT_EQ(Contenido(datos), QStringList{u"a.dat=previo"_s});
+        EXPECT_EQ(QDir(servidor).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+                  QStringList{u"datos"_s});
+        return ::testing::Test::HasFailure() ? 1 : 0;
+    });
+    if (r == -1)
+        GTEST_SKIP() << "el sistema no deja montar un disco propio";
+    EXPECT_EQ(r, 0);
+}
+
 // At a program's start, what lies under the name of the mark a killed
 // operation leaves beside the data folder when it stopped the service.
 // Only a mark of the program's own starts a stopped service, and only with
@@ -1491,7 +1557,13 @@ TEST_F(CopiaServidor, AlArrancarSoloSeReanudaElServicioQueParoElPrograma)
 {
     const QString datos = entorno.bdCarpetaDatos;
     const QString marca = datos + u".servicio-detenido"_s;
-    const QByteArray nuestra = "Servicio detenido por Velmora: mariadb\n";
+    const QByteArray nuestra = "Servicio detenido por Velmora: mariadb\n" + ArranqueSistema() + '\n';
+    // The stand-in's stop or start a killed operation asked for, under way.
+    const auto pendiente = [&](std::int32_t final) {
+        auto& s = servicios.servicios[0];
+        s.estadoFinal_ = final;
+        s.quedan_ = 3;
+    };
     const QString fuera = tmp.Ruta(u"fuera"_s);
     struct Caso {
         const char* nombre;
@@ -1508,6 +1580,27 @@ TEST_F(CopiaServidor, AlArrancarSoloSeReanudaElServicioQueParoElPrograma)
          EstadoServicio::EnMarcha, {}, false},
         {"nuestra, en marcha", EstadoServicio::EnMarcha,
          [&] { ASSERT_TRUE(tmp.Escribe(u"datos.servicio-detenido"_s, nuestra)); }, EstadoServicio::EnMarcha, {}, false},
+        // The stop still under way when the start looks: its end is waited for.
+        {"nuestra, parándose", EstadoServicio::ParadaPendiente,
+         [&] {
+             ASSERT_TRUE(tmp.Escribe(u"datos.servicio-detenido"_s, nuestra));
+             pendiente(EstadoServicio::Detenido);
+         },
+         EstadoServicio::EnMarcha, {}, false},
+        {"nuestra, arrancándose", EstadoServicio::InicioPendiente,
+         [&] {
+             ASSERT_TRUE(tmp.Escribe(u"datos.servicio-detenido"_s, nuestra));
+             pendiente(EstadoServicio::EnMarcha);
+         },
+         EstadoServicio::EnMarcha, {}, false},
+        // Stopped in an earlier boot: the boot left the service as the
+        // system is set; the mark of ours goes.
+        {"nuestra, de otro arranque", EstadoServicio::Detenido,
+         [&] {
+             ASSERT_TRUE(tmp.Escribe(u"datos.servicio-detenido"_s,
+                                     "Servicio detenido por Velmora: mariadb\n0f3c1e7a-otro-arranque\n"));
+         },
+         EstadoServicio::Detenido, {}, false},
         {"ajena", EstadoServicio::Detenido,
          [&] { ASSERT_TRUE(tmp.Escribe(u"datos.servicio-detenido"_s, "mariadb\n")); }, EstadoServicio::Detenido, {},
          true},
@@ -1549,6 +1642,8 @@ TEST_F(CopiaServidor, AlArrancarSoloSeReanudaElServicioQueParoElPrograma)
     }
 }
 
+// The private server of the tests behind a service that stops it by its
+// process id and starts it again with the same command line.
 class ServidorPropio : public ServiciosSistema {
 public:
     ServidorPropio(QString carpeta, QString socket) : carpeta_(std::move(carpeta)), socket_(std::move(socket))
