@@ -547,7 +547,9 @@ void ExportaCarpetaDatos(cPackage& p)
     bool copiada = false;
     {
         Reapertura bd(e);
-        ParadaServicio servicio(p, e.bdServicio);
+        // Marked as a restore's stop: a backup killed while the server is
+        // down leaves the next start the proof that the stop was its own.
+        ParadaServicio servicio(p, e.bdServicio, datos);
         p.Atrapa([&] {
             CopiaArchivos(e.bdCarpetaDatos, archivos, QDir(p.CarpetaTrabajo()).filePath(kCarpetaCopia));
             copiada = true;

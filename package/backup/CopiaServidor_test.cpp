@@ -251,9 +251,24 @@ TEST_F(CopiaServidor, ElServicioSeDetieneSoloSiEstabaEnMarcha)
         servicios.peticiones.clear();
         servicios.conectado = true;
         caso.prepara(servicios, entorno);
+        // Stopped by the backup only while its stop is marked: killed then,
+        // the next start starts the server again.
+        bool sinMarca = false;
+        servicios.alConsultar = [&](const QString&) {
+            const std::int32_t estado = servicios.servicios.empty() ? 0 : servicios.servicios[0].datos.estado;
+            if ((estado == EstadoServicio::ParadaPendiente || estado == EstadoServicio::Detenido)
+                && !servicios.peticiones.empty() && servicios.peticiones.back() == u"Detiene mariadb"_s)
+                sinMarca = sinMarca || LeeServicioDetenido(entorno.bdCarpetaDatos) != kServicio;
+        };
         QStringList lineas;
         bool fallida = true;
         const QString carpeta = CopiaEnCarpeta(&lineas, &fallida);
+        servicios.alConsultar = nullptr;
+        EXPECT_FALSE(sinMarca);
+        // Left only for the next start to try again what did not come back.
+        const QString marca = entorno.bdCarpetaDatos + u".servicio-detenido"_s;
+        EXPECT_EQ(QFileInfo::exists(marca), !lineas.filter(u"Imposible reiniciar"_s).isEmpty());
+        QFile::remove(marca);
         EXPECT_EQ(servicios.peticiones, caso.peticiones);
         EXPECT_EQ(lineas, caso.lineas);
         // The backup is made whatever the service did, and the database is
