@@ -31,6 +31,9 @@ const QString kAjena = QStringLiteral(
 const QString kSobrantesSinQuitar = QStringLiteral(
     "No se ha podido quitar la base de datos que había antes de la última restauración, que sigue en «%1»: "
     "quítela antes de restaurar otra copia");
+const QString kCopiaConservada = QStringLiteral(
+    "Una vuelta a la base de datos anterior que no terminó dejó en «%1» una copia de la base de datos restaurada, "
+    "que se conserva porque ya no coincide con ella: bórrela si no la necesita");
 const QString kAnterioresSinQuitar = QStringLiteral(
     "La base de datos que había antes de la última restauración sigue en «%1», y no se ha podido quitar: puede "
     "borrarla");
@@ -303,6 +306,10 @@ bool AnotaVueltaAtras(const QString& archivoBD, const QString& copia, const QStr
 
 QByteArray LeeVueltaAtras(const QString& viva)
 {
+    // A link is never the record: whatever it leads to is someone else's.
+    struct stat st { };
+    if (!Lee(RutaVueltaAtras(viva), st) || !S_ISREG(st.st_mode))
+        return {};
     const QByteArray texto = LeeArchivoRegular(RutaVueltaAtras(viva), kLargoRegistroVuelta);
     return texto.startsWith(kRegistroVuelta) ? texto.mid(kRegistroVuelta.size()) : QByteArray();
 }
@@ -322,7 +329,7 @@ bool QuitaVueltaAtras(const QString& viva)
     return LeeVueltaAtras(viva).isEmpty() || Quita(RutaVueltaAtras(viva));
 }
 
-bool SaldaVueltaAtras(const QString& archivoBD)
+bool SaldaVueltaAtras(const QString& archivoBD, QString* conservada)
 {
     const QByteArray texto = LeeVueltaAtras(archivoBD);
     if (texto.isEmpty())
@@ -349,10 +356,19 @@ bool SaldaVueltaAtras(const QString& archivoBD)
         // them: under the dated name, only what it made holds nothing the
         // live file does not. A copy made apart is a snapshot: the live
         // file written since leaves it the only copy of what was overwritten.
-        if (Lee(copia, c) && S_ISREG(c.st_mode) && Numero(c) == l[3].left(l[3].indexOf(' ')) && sinDiarios()
-            && (Numero(c) == Numero(v) || (IdentidadMovible(c) == l[3] && MismosDatos(copia, archivoBD)))
-            && !Quita(copia))
-            return false;
+        if (Lee(copia, c) && S_ISREG(c.st_mode) && Numero(c) == l[3].left(l[3].indexOf(' '))) {
+            if (sinDiarios()
+                && (Numero(c) == Numero(v) || (IdentidadMovible(c) == l[3] && MismosDatos(copia, archivoBD)))) {
+                if (!Quita(copia))
+                    return false;
+            } else if (conservada
+                       && (Numero(c) == Numero(v) || IdentidadMovible(c) == l[3])) {
+                // Kept, and provably the one it made (a number alone may
+                // have been given again to a file put under the name): the
+                // record that names it goes below.
+                *conservada = copia;
+            }
+        }
     }
     return QuitaVueltaAtras(archivoBD);
 }
@@ -440,23 +456,12 @@ bool QuitaAntesDeRestaurarTerminada(const QString& archivoBD)
     return true;
 }
 
-QStringList BorraAntesDeRestaurarAbandonado(const QString& archivoBD)
+namespace {
+// What the start says of the earlier file, once a way back killed half
+// done is settled.
+QStringList AvisosAntesDeRestaurar(const QString& archivoBD, const QString& antes, bool existe, const struct stat& a,
+                                   bool conCerrojo)
 {
-    const QString antes = RutaAntesDeRestaurar(archivoBD);
-    struct stat a { };
-    const bool existe = Lee(antes, a);
-    // Not a file a restore leaves: the restore says so when one is tried.
-    if (existe && !S_ISREG(a.st_mode))
-        return {};
-    const CerrojoRestauracion cerrojo(archivoBD);
-    // A restore running now: the name is its own.
-    if (cerrojo.estado() == CerrojoRestauracion::Estado::Ocupado)
-        return {};
-    const bool conCerrojo = cerrojo.estado() == CerrojoRestauracion::Estado::Tomado;
-    if (conCerrojo) {
-        QuitaMarcasAMedias(archivoBD);
-        SaldaVueltaAtras(archivoBD);
-    }
     if (!existe) {
         if (conCerrojo)
             QuitaMarcaSuelta(archivoBD);
@@ -477,6 +482,31 @@ QStringList BorraAntesDeRestaurarAbandonado(const QString& archivoBD)
         return {};
     }
     return {SinTerminar(antes, archivoBD)};
+}
+} // namespace
+
+QStringList BorraAntesDeRestaurarAbandonado(const QString& archivoBD)
+{
+    const QString antes = RutaAntesDeRestaurar(archivoBD);
+    struct stat a { };
+    const bool existe = Lee(antes, a);
+    // Not a file a restore leaves: the restore says so when one is tried.
+    if (existe && !S_ISREG(a.st_mode))
+        return {};
+    const CerrojoRestauracion cerrojo(archivoBD);
+    // A restore running now: the name is its own.
+    if (cerrojo.estado() == CerrojoRestauracion::Estado::Ocupado)
+        return {};
+    const bool conCerrojo = cerrojo.estado() == CerrojoRestauracion::Estado::Tomado;
+    QString conservada;
+    if (conCerrojo) {
+        QuitaMarcasAMedias(archivoBD);
+        SaldaVueltaAtras(archivoBD, &conservada);
+    }
+    QStringList avisos = AvisosAntesDeRestaurar(archivoBD, antes, existe, a, conCerrojo);
+    if (!conservada.isEmpty())
+        avisos << kCopiaConservada.arg(conservada);
+    return avisos;
 }
 
 bool AntesDeRestaurarSinTerminar(const QString& archivoBD)

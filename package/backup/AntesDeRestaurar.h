@@ -66,7 +66,7 @@ QString TextoAntesDeRestaurarSinTerminar(const QString& archivoBD);
 // a file of the teacher's of that name.
 QString RutaVueltaAtras(const QString& archivoBD);
 // Its text after the opening words that make it ours; empty when there is
-// none of ours (a file of someone else's of that name stays as it is).
+// none of ours (a file of someone else's of that name, or a link, stays as it is).
 QByteArray LeeVueltaAtras(const QString& viva);
 // Writes it whole, synced; false, with errno, when it could not.
 bool EscribeVueltaAtras(const QString& viva, const QByteArray& texto);
@@ -97,9 +97,10 @@ void QuitaServicioDetenidoAMedias(const QString& datos);
 // What a way back killed half done left, settled under the restore lock:
 // while the earlier file it recorded is still beside the restored one, the
 // dated copy it made (a second name of the live file, or its copy untouched
-// since) goes, then the record. Anything else keeps its name. False when
-// something of it could not be removed.
-bool SaldaVueltaAtras(const QString& archivoBD);
+// since) goes, then the record. Anything else keeps its name; conservada
+// gets the dated copy it made when that is kept, holding data of its own.
+// False when something of it could not be removed.
+bool SaldaVueltaAtras(const QString& archivoBD, QString* conservada = nullptr);
 
 // At a program's start: removes, under the lock, what a restore that died or
 // finished left and is proven useless; the notices say where an earlier

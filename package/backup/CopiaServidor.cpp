@@ -301,42 +301,80 @@ QByteArray NumeroCarpeta(const QString& ruta)
     return QByteArray::number(quint64(st.st_dev)) + ':' + QByteArray::number(quint64(st.st_ino));
 }
 
-// A way back killed between its renames, finished as the teacher confirmed
-// it, by its record (SalidaRestauracionServidor): the folders are told apart
-// by their numbers, never by their names. Under the restore's lock; the
-// server is down from the first rename, and neither rename here touches a
-// folder it could be reading. The dated name the restored data took; empty
-// when nothing was half done, or when it could not be finished (motivo).
-QString TerminaVueltaServidor(const QString& datos, QString& motivo)
+// Where the sides of a way back its record names lie now, told apart by
+// their numbers, never by their names.
+struct LadosVuelta {
+    enum Estado { Ninguno, Cambiados, Apartados, Terminados } estado = Ninguno;
+    // Where the restored data went or go: the dated name recorded, or the
+    // one taken instead of it.
+    QString copia;
+};
+
+LadosVuelta LeeLadosVuelta(const QString& datos)
 {
+    LadosVuelta r;
     const QList<QByteArray> l = LeeVueltaAtras(datos).split('\n');
     const QString nombre = QFile::decodeName(l.value(0));
+    const QString prefijo = QFileInfo(datos).fileName() + QStringLiteral(".copia-");
+    if (l.size() < 3 || l[1].isEmpty() || l[2].isEmpty() || !nombre.startsWith(prefijo) || nombre.contains(u'/'))
+        return r;
     const QDir servidor = QFileInfo(datos).absolutePath();
+    const QString antes = CarpetaAntesDeRestaurar(datos);
+    r.copia = servidor.filePath(nombre);
+    const QByteArray d = NumeroCarpeta(datos), a = NumeroCarpeta(antes);
+    struct stat st { };
+    if (d == l[1] && a == l[2]) {
+        r.estado = LadosVuelta::Cambiados;
+    } else if (d.isEmpty() && !QFileInfo::exists(datos) && a == l[1] && NumeroCarpeta(r.copia) == l[2]) {
+        r.estado = LadosVuelta::Apartados;
+    } else if (d == l[1] && ::lstat(QFile::encodeName(antes).constData(), &st) != 0 && errno == ENOENT) {
+        // Both renames done: the restored data under a dated name.
+        QStringList nombres{nombre};
+        nombres << servidor.entryList({prefijo + u'*'}, QDir::Dirs | QDir::NoSymLinks | QDir::Hidden);
+        for (const QString& n : nombres)
+            if (NumeroCarpeta(servidor.filePath(n)) == l[2]) {
+                r.estado = LadosVuelta::Terminados;
+                r.copia = servidor.filePath(n);
+                break;
+            }
+    }
+    return r;
+}
+
+// A way back killed before its record went, finished as the teacher
+// confirmed it, by its record (SalidaRestauracionServidor). Under the
+// restore's lock; the server is down from the first rename, and neither
+// rename here touches a folder it could be reading. The dated name the
+// restored data took; empty when nothing was half done, or when it could not
+// be finished (motivo).
+QString TerminaVueltaServidor(const QString& datos, QString& motivo)
+{
+    const LadosVuelta lados = LeeLadosVuelta(datos);
+    const QString servidor = QFileInfo(datos).absolutePath();
+    const QString antes = CarpetaAntesDeRestaurar(datos);
     QString puesta;
-    if (l.size() >= 3 && !l[1].isEmpty() && !l[2].isEmpty()
-        && nombre.startsWith(QFileInfo(datos).fileName() + QStringLiteral(".copia-")) && !nombre.contains(u'/')) {
-        const QString antes = CarpetaAntesDeRestaurar(datos), copia = servidor.filePath(nombre);
-        const QByteArray d = NumeroCarpeta(datos), a = NumeroCarpeta(antes);
-        int error = 0;
-        if (d == l[1] && a == l[2]) {
-            // Traded: the restored data, beside the live name, take the
-            // dated one (another, should it be taken since).
-            error = RenombraSinReemplazar(antes, puesta = copia);
-            if (error == EEXIST)
-                error = RenombraSinReemplazar(antes, puesta = NombreCopiaFechada(datos));
-        } else if (!QFileInfo::exists(datos) && d.isEmpty() && a == l[1] && NumeroCarpeta(copia) == l[2]) {
-            // The restored data apart, the live name free: the earlier data
-            // take it.
-            puesta = copia;
-            error = RenombraSinReemplazar(antes, datos);
-        }
-        // Not on disk, not finished: the record stays for the next start.
-        if (error == 0 && !puesta.isEmpty() && !SincronizaCarpeta(servidor.absolutePath()))
-            error = errno ? errno : EIO;
-        if (error != 0) {
-            motivo = MotivoEscritura(datos, error);
-            return {};
-        }
+    int error = 0;
+    if (lados.estado == LadosVuelta::Cambiados) {
+        // Traded: the restored data, beside the live name, take the dated
+        // one (another, should it be taken since).
+        error = RenombraSinReemplazar(antes, puesta = lados.copia);
+        if (error == EEXIST)
+            error = RenombraSinReemplazar(antes, puesta = NombreCopiaFechada(datos));
+    } else if (lados.estado == LadosVuelta::Apartados) {
+        // The restored data apart, the live name free: the earlier data
+        // take it.
+        puesta = lados.copia;
+        error = RenombraSinReemplazar(antes, datos);
+    } else if (lados.estado == LadosVuelta::Terminados) {
+        // Killed once done, before its word: said now.
+        puesta = lados.copia;
+    }
+    // Not on disk, not finished: the record stays for the next start.
+    if (error == 0 && !puesta.isEmpty() && !SincronizaCarpeta(servidor))
+        error = errno ? errno : EIO;
+    if (error != 0) {
+        motivo = MotivoEscritura(datos, error);
+        return {};
     }
     QuitaVueltaAtras(datos);
     return puesta;
@@ -502,6 +540,11 @@ bool ParadaServicio::Reinicia()
     else if (!datos_.isEmpty() && !QuitaServicioDetenido(datos_))
         p_.AnotaError(MotivoEscritura(RutaServicioDetenido(datos_), errno));
     return ok;
+}
+
+void ParadaServicio::SigueDetenido()
+{
+    paradoPorMi_ = false;
 }
 
 bool ParadaServicio::DetieneOtraVez()
@@ -737,10 +780,14 @@ QString DatosAnterioresSinTerminar(const EntornoPaquete& e)
     if (!AnterioresSinTerminar(antes))
         return {};
     // A restore or a backup running now: the folders are its own. A way
-    // back that could not be finished is told as such (TerminaVueltaAtras).
+    // back half done that could not be finished is told as such
+    // (TerminaVueltaAtras); a record of ours of nothing half done, which
+    // could not be removed, hides nothing.
     const CerrojoServidor cerrojo(QFileInfo(datos).absolutePath(), true);
-    return cerrojo.Ocupada().isEmpty() && LeeVueltaAtras(datos).isEmpty() && AnterioresSinTerminar(antes) ? antes
-                                                                                                       : QString();
+    if (!cerrojo.Ocupada().isEmpty() || !AnterioresSinTerminar(antes))
+        return {};
+    const LadosVuelta::Estado vuelta = LeeLadosVuelta(datos).estado;
+    return vuelta == LadosVuelta::Cambiados || vuelta == LadosVuelta::Apartados ? QString() : antes;
 }
 
 QString TerminaVueltaAtras(const EntornoPaquete& e)
@@ -856,8 +903,9 @@ SalidaHecha SalidaRestauracionServidor(const EntornoPaquete& e, SalidaRestauraci
                     sinVolcar = true;
                     return false;
                 };
+                const QByteArray restaurados = NumeroCarpeta(datos);
                 if (!EscribeVueltaAtras(datos, QFile::encodeName(QFileInfo(copia).fileName()) + '\n'
-                                                   + NumeroCarpeta(antes) + '\n' + NumeroCarpeta(datos) + '\n'))
+                                                   + NumeroCarpeta(antes) + '\n' + restaurados + '\n'))
                     error = errno;
                 else if ((error = IntercambiaNombres(antes, datos)) == 0) {
                     if (volcada())
@@ -879,7 +927,12 @@ SalidaHecha SalidaRestauracionServidor(const EntornoPaquete& e, SalidaRestauraci
                         puesta = terminada;
                         error = 0;
                     }
-                } else if (error == 0)
+                }
+                // The earlier data would not take the live name: the restored
+                // data go back under it. A step not on disk leaves it to the
+                // next start, the server down meanwhile (below).
+                if (error != 0 && !sinVolcar && !QFileInfo::exists(datos) && NumeroCarpeta(copia) == restaurados
+                    && RenombraSinReemplazar(copia, datos) == 0 && SincronizaCarpeta(servidor))
                     QuitaVueltaAtras(datos);
                 r.hecha = error == 0;
                 if (r.hecha)
@@ -889,7 +942,16 @@ SalidaHecha SalidaRestauracionServidor(const EntornoPaquete& e, SalidaRestauraci
                 motivo = MotivoEscritura(datos, error);
             // Already stopped with its reason: only a try.
             SincronizaCarpeta(servidor);
-            servicio.Reinicia();
+            // Without a data folder it stays down, its mark kept: the next
+            // start finishes the way back, then starts it.
+            if (QFileInfo(datos).isDir())
+                servicio.Reinicia();
+            else
+                servicio.SigueDetenido();
+            // Kept till the server is up: killed before, the next start
+            // still says where the restored data went.
+            if (r.hecha)
+                QuitaVueltaAtras(datos);
         }
     }
     QStringList lineas;

@@ -35,6 +35,8 @@ public:
     bool Reinicia();
     // Stops it again after a restart (a restore that must be undone).
     bool DetieneOtraVez();
+    // Not started again at the end: its mark stays for the next start.
+    void SigueDetenido();
 
     // At a program's start, under the restore's lock, the data folder in
     // place: a service a killed operation of the program stopped (its mark

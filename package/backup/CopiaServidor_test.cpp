@@ -29,6 +29,7 @@
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -40,6 +41,7 @@ extern int gMuereEnRenombre;
 // be traded.
 extern int gMuereEnPaso;
 extern bool gSinIntercambio;
+extern QList<QByteArray> gRenombreFalla;
 // Flushes of a folder fail from the n-th on while a test sets n; whether
 // one did, and whether a rename there is not on disk (CopiaSeguridad_test).
 extern QByteArray gCarpetaQueFalla;
@@ -603,17 +605,113 @@ TEST_F(CopiaServidor, MuertaEnCadaPasoElArranqueNombraBienCadaLado)
                     EXPECT_TRUE(h.hecha) << h.motivo.toStdString();
                     EXPECT_EQ(h.guardados, fechada);
                     EXPECT_EQ(BorraRestosOperaciones(entorno), QStringList{});
-                } else if (!arranque.isEmpty()) {
-                    // Finished at the start, as the teacher had confirmed.
-                    EXPECT_EQ(s, SalidaRestauracion::VuelveAAnteriores);
-                    EXPECT_TRUE(muerta);
+                } else if (muerta && s == SalidaRestauracion::VuelveAAnteriores && Contenido(datos) == previos) {
+                    // Finished at the start, as the teacher had confirmed, or
+                    // killed once done: said either way.
                     EXPECT_EQ(arranque, QStringList{TextoVueltaHecha(fechada)});
+                } else {
+                    EXPECT_EQ(arranque, QStringList{});
                 }
                 hecha(s);
                 EXPECT_TRUE(BD().IsOpen());
                 if (!muerta)
                     break;
             }
+}
+
+// What lies under the name of the way back's record and is not removed: a
+// record of ours of nothing half done that cannot be removed (its folder
+// read-only), a link to a text like ours. Neither hides the notice of the
+// earlier data, and a link is never taken for ours.
+TEST_F(CopiaServidor, LoQueNoSeQuitaConElNombreDelRegistroNoCallaElAviso)
+{
+    const QString datos = entorno.bdCarpetaDatos;
+    const QString antes = CarpetaAntesDeRestaurar(datos);
+    const QString registro = RutaVueltaAtras(datos);
+    const QString plantilla = tmp.Ruta(u"plantilla"_s);
+    ASSERT_EQ(QProcess::execute(u"cp"_s, {u"-a"_s, datos, plantilla}), 0);
+    const QString aviso = u"Una restauración anterior no terminó y dejó en "_s + antes;
+    const auto numero = [](const QString& carpeta) {
+        struct stat st { };
+        EXPECT_EQ(::stat(QFile::encodeName(carpeta).constData(), &st), 0);
+        return QByteArray::number(quint64(st.st_dev)) + ':' + QByteArray::number(quint64(st.st_ino));
+    };
+
+    DejaSinTerminar(plantilla);
+    const QByteArray texto = "Vuelta atras de Velmora: datos.copia-2008-08-20 09-15-00\n1:2\n3:4\n";
+    ASSERT_TRUE(tmp.Escribe(u"fuera"_s, texto));
+    ASSERT_TRUE(QFile::link(tmp.Ruta(u"fuera"_s), registro));
+    QStringList arranque = BorraRestosOperaciones(entorno);
+    ASSERT_EQ(arranque.size(), 1) << arranque.join(u"\n"_s).toStdString();
+    EXPECT_TRUE(arranque[0].startsWith(aviso)) << arranque[0].toStdString();
+    EXPECT_TRUE(QFileInfo(registro).isSymLink());
+    EXPECT_EQ(LeeArchivo(tmp.Ruta(u"fuera"_s)), texto);
+
+    // Written by a way back killed before its first rename.
+    DejaSinTerminar(plantilla);
+    ASSERT_TRUE(EscribeVueltaAtras(datos, "datos.copia-2008-08-20 09-15-00\n" + numero(antes) + '\n' + numero(datos) + '\n'));
+    const int r = EnSoporteSoloLectura(tmp.Ruta(), [&] {
+        arranque = BorraRestosOperaciones(entorno);
+        EXPECT_EQ(arranque.size(), 1) << arranque.join(u"\n"_s).toStdString();
+        EXPECT_TRUE(arranque.value(0).startsWith(aviso)) << arranque.value(0).toStdString();
+        EXPECT_FALSE(LeeVueltaAtras(datos).isEmpty());
+        return ::testing::Test::HasFailure() ? 1 : 0;
+    });
+    if (r == -1)
+        GTEST_SKIP() << "el sistema no deja montar la carpeta de solo lectura";
+    EXPECT_EQ(r, 0);
+}
+
+// Where names cannot be traded and the earlier data cannot take the live
+// name once the restored data have left it: the restored data go back under
+// it and the server comes up on them; where they cannot either, the server
+// stays down, never up on no data folder, until the next start has finished
+// the way back.
+TEST_F(CopiaServidor, SinCarpetaDeDatosElServidorNoArranca)
+{
+    servicios.Añade(kServicio, EstadoServicio::EnMarcha);
+    const QString datos = entorno.bdCarpetaDatos;
+    const QString antes = CarpetaAntesDeRestaurar(datos);
+    const QString marca = datos + u".servicio-detenido"_s;
+    const QStringList restaurados = Contenido(datos);
+    const QStringList previos{u"a.dat=previo"_s};
+    const QString plantilla = tmp.Ruta(u"plantilla"_s);
+    ASSERT_EQ(QProcess::execute(u"cp"_s, {u"-a"_s, datos, plantilla}), 0);
+    for (const bool vuelven : {true, false}) {
+        SCOPED_TRACE(vuelven);
+        DejaSinTerminar(plantilla);
+        const QString fechada = NombreCopiaFechada(datos);
+        gSinIntercambio = true;
+        gRenombreFalla = {QFile::encodeName(antes)};
+        if (!vuelven)
+            gRenombreFalla << QFile::encodeName(fechada);
+        const SalidaHecha h = TomaSalidaRestauracion(entorno, SalidaRestauracion::VuelveAAnteriores, fechada);
+        gSinIntercambio = false;
+        gRenombreFalla.clear();
+        EXPECT_FALSE(h.hecha);
+        EXPECT_TRUE(h.motivo.startsWith(MotivoEscritura(datos, EIO))) << h.motivo.toStdString();
+        if (vuelven) {
+            // As before the way back: the notice and its ways out again.
+            EXPECT_EQ(Contenido(datos), restaurados);
+            EXPECT_EQ(Contenido(antes), previos);
+            EXPECT_FALSE(QFileInfo::exists(fechada));
+            EXPECT_TRUE(LeeVueltaAtras(datos).isEmpty());
+            EXPECT_EQ(servicios.Estado(kServicio), EstadoServicio::EnMarcha);
+            EXPECT_FALSE(QFileInfo::exists(marca));
+            const QStringList arranque = BorraRestosOperaciones(entorno);
+            ASSERT_EQ(arranque.size(), 1) << arranque.join(u"\n"_s).toStdString();
+            EXPECT_TRUE(arranque[0].startsWith(u"Una restauración anterior no terminó y dejó en "_s + antes));
+        } else {
+            EXPECT_FALSE(QFileInfo::exists(datos));
+            EXPECT_EQ(servicios.Estado(kServicio), EstadoServicio::Detenido);
+            EXPECT_TRUE(QFileInfo::exists(marca));
+            EXPECT_EQ(BorraRestosOperaciones(entorno), QStringList{TextoVueltaHecha(fechada)});
+            EXPECT_EQ(Contenido(datos), previos);
+            EXPECT_EQ(Contenido(fechada), restaurados);
+            EXPECT_EQ(servicios.Estado(kServicio), EstadoServicio::EnMarcha);
+            EXPECT_FALSE(QFileInfo::exists(marca));
+        }
+    }
 }
 
 // A way back another program was killed in between its renames, while this
@@ -1748,7 +1846,9 @@ private:
     }
     bool Responde() const
     {
-        const int s = ::socket(AF_UNIX, SOCK_STREAM, 0);
+        // Never waits: a server that stopped taking connections half
+        // started fills its queue, and a waiting probe would hang the test.
+        const int s = ::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
         sockaddr_un a{};
         a.sun_family = AF_UNIX;
         const QByteArray r = QFile::encodeName(socket_);
@@ -1811,7 +1911,9 @@ public:
     QString Carpeta() const { return dir_.path(); }
     static bool Responde(const QString& ruta)
     {
-        const int s = ::socket(AF_UNIX, SOCK_STREAM, 0);
+        // Never waits: a server that stopped taking connections half
+        // started fills its queue, and a waiting probe would hang the test.
+        const int s = ::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
         sockaddr_un a {};
         a.sun_family = AF_UNIX;
         const QByteArray r = QFile::encodeName(ruta);

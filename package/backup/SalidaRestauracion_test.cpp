@@ -44,6 +44,9 @@ int gMuereEnPaso = 0;
 // A trade of names fails as where the file system makes none while a test
 // sets this.
 bool gSinIntercambio = false;
+// A change of names from one of these fails, as on a failing device, while
+// a test sets them.
+QList<QByteArray> gRenombreFalla;
 namespace {
 
 void Cuenta(int& contador)
@@ -108,6 +111,10 @@ void CuentaPasoNombres()
 extern "C" int rename(const char* de, const char* a) noexcept
 {
     static const auto real = reinterpret_cast<int (*)(const char*, const char*)>(::dlsym(RTLD_NEXT, "rename"));
+    if (gRenombreFalla.contains(QByteArray(de))) {
+        errno = EIO;
+        return -1;
+    }
     CuentaRenombre();
     DaNombreVivo(de, a);
     const int r = real(de, a);
@@ -124,6 +131,10 @@ extern "C" int renameat2(int dd, const char* de, int da, const char* a, unsigned
         reinterpret_cast<int (*)(int, const char*, int, const char*, unsigned int)>(::dlsym(RTLD_NEXT, "renameat2"));
     if (gSinIntercambio && (modo & RENAME_EXCHANGE)) {
         errno = EINVAL;
+        return -1;
+    }
+    if (gRenombreFalla.contains(QByteArray(de))) {
+        errno = EIO;
         return -1;
     }
     CuentaRenombre();
@@ -489,7 +500,7 @@ TEST_F(SalidaRestauracionArchivo, MuertaEnCadaPasoElArranqueNombraBienCadaLado)
 // teacher's put under the name, a copy written since or one the live file
 // moved on from, a log the engine left beside the dated name, or a live
 // file that is no longer the restored one keep the dated file; the record
-// goes in every case.
+// goes in every case, and the start names the copy it made that it keeps.
 TEST_F(SalidaRestauracionArchivo, LaCopiaDeUnaVueltaMuertaSoloSeQuitaSiEsSuya)
 {
     Guarda(limpia);
@@ -503,15 +514,18 @@ TEST_F(SalidaRestauracionArchivo, LaCopiaDeUnaVueltaMuertaSoloSeQuitaSiEsSuya)
         // Where the dated copy is a second name of the live file, and where
         // it is a copy of it.
         bool seQuitaEnlace, seQuitaCopia;
+        // Kept, and provably the one the way back made, untouched since:
+        // named at the start.
+        bool seNombraEnlace, seNombraCopia;
     };
     const Caso casos[] = {
-        {"tal como quedó", [] {}, true, true},
+        {"tal como quedó", [] {}, true, true, false, false},
         {"un archivo del profesor con ese nombre",
          [&] {
              ASSERT_TRUE(QFile::remove(fechada));
              ASSERT_TRUE(EscribeArchivoEntero(fechada, "mis notas\n"));
          },
-         false, false},
+         false, false, false, false},
         // A second name of the live file holds nothing of its own, whatever
         // was written through it.
         {"la copia escrita después",
@@ -522,7 +536,7 @@ TEST_F(SalidaRestauracionArchivo, LaCopiaDeUnaVueltaMuertaSoloSeQuitaSiEsSuya)
              EXPECT_EQ(sqlite3_exec(db, "insert into MarcaCopia (x) values (7)", nullptr, nullptr, nullptr), SQLITE_OK);
              sqlite3_close_v2(db);
          },
-         true, false},
+         true, false, false, false},
         // A copy made apart holds what the live file lost since; a second
         // name of it shares every write.
         {"la base viva escrita después",
@@ -533,7 +547,7 @@ TEST_F(SalidaRestauracionArchivo, LaCopiaDeUnaVueltaMuertaSoloSeQuitaSiEsSuya)
              EXPECT_EQ(sqlite3_exec(db, "delete from MarcaCopia", nullptr, nullptr, nullptr), SQLITE_OK);
              sqlite3_close_v2(db);
          },
-         true, false},
+         true, false, false, true},
         // A program killed while it wrote through the dated name: its log,
         // which only that name reads, holds the write.
         {"un diario junto a la copia",
@@ -551,13 +565,13 @@ TEST_F(SalidaRestauracionArchivo, LaCopiaDeUnaVueltaMuertaSoloSeQuitaSiEsSuya)
              ASSERT_TRUE(WIFEXITED(estado) && WEXITSTATUS(estado) == 0) << estado;
              ASSERT_TRUE(QFileInfo::exists(fechada + u"-wal"_s));
          },
-         false, false},
+         false, false, true, false},
         {"la base viva ya no es la restaurada",
          [&] {
              ASSERT_TRUE(QFile::rename(base.ruta, base.ruta + u".mio"_s));
              ASSERT_TRUE(QFile::copy(base.ruta + u".mio"_s, base.ruta));
          },
-         false, false},
+         false, false, false, false},
     };
     for (const bool sinEnlaces : {false, true})
         for (const Caso& c : casos) {
@@ -568,7 +582,13 @@ TEST_F(SalidaRestauracionArchivo, LaCopiaDeUnaVueltaMuertaSoloSeQuitaSiEsSuya)
                 return;
             const bool seQuita = sinEnlaces ? c.seQuitaCopia : c.seQuitaEnlace;
             const QByteArray antesDelArranque = PruebaPaquete::LeeArchivo(fechada);
-            EXPECT_EQ(BorraRestosOperaciones(entorno).size(), 1);
+            const QStringList arranque = BorraRestosOperaciones(entorno);
+            const bool nombrada = sinEnlaces ? c.seNombraCopia : c.seNombraEnlace;
+            ASSERT_EQ(arranque.size(), nombrada ? 2 : 1) << arranque.join(u"\n"_s).toStdString();
+            if (nombrada)
+                EXPECT_TRUE(arranque[1].startsWith(u"Una vuelta a la base de datos anterior que no terminó dejó en «"_s
+                                                   + fechada + u"» una copia"_s))
+                    << arranque[1].toStdString();
             EXPECT_EQ(QFileInfo::exists(fechada), !seQuita);
             if (!seQuita)
                 EXPECT_EQ(PruebaPaquete::LeeArchivo(fechada), antesDelArranque);
