@@ -361,8 +361,7 @@ bool SaldaVueltaAtras(const QString& archivoBD, QString* conservada)
                 && (Numero(c) == Numero(v) || (IdentidadMovible(c) == l[3] && MismosDatos(copia, archivoBD)))) {
                 if (!Quita(copia))
                     return false;
-            } else if (conservada
-                       && (Numero(c) == Numero(v) || IdentidadMovible(c) == l[3])) {
+            } else if (conservada && (Numero(c) == Numero(v) || IdentidadMovible(c) == l[3])) {
                 // Kept, and provably the one it made (a number alone may
                 // have been given again to a file put under the name): the
                 // record that names it goes below.

@@ -96,8 +96,9 @@ QString DatosAnterioresSinTerminar(const EntornoPaquete& e);
 // What every program says of them at start; "" when there are none.
 QString AvisoDatosSinTerminar(const EntornoPaquete& e);
 // At a program's start: a way back to the earlier data killed between its
-// renames is finished, as the teacher confirmed it; what the teacher is told
-// of it ("" when there was none).
+// renames is finished, as the teacher confirmed it (killed once done, it is
+// said), and the service a killed operation left stopped is started again
+// (ParadaServicio::Reanuda); what the teacher is told ("" when nothing).
 QString TerminaVueltaAtras(const EntornoPaquete& e);
 // The way out of them, under the server's restore lock (SalidaRestauracion.h):
 // the earlier data renamed to copia, or the server stopped while the folders

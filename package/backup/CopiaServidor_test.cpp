@@ -27,6 +27,7 @@
 #include <csignal>
 #include <cstring>
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -649,7 +650,8 @@ TEST_F(CopiaServidor, LoQueNoSeQuitaConElNombreDelRegistroNoCallaElAviso)
 
     // Written by a way back killed before its first rename.
     DejaSinTerminar(plantilla);
-    ASSERT_TRUE(EscribeVueltaAtras(datos, "datos.copia-2008-08-20 09-15-00\n" + numero(antes) + '\n' + numero(datos) + '\n'));
+    ASSERT_TRUE(
+        EscribeVueltaAtras(datos, "datos.copia-2008-08-20 09-15-00\n" + numero(antes) + '\n' + numero(datos) + '\n'));
     const int r = EnSoporteSoloLectura(tmp.Ruta(), [&] {
         arranque = BorraRestosOperaciones(entorno);
         EXPECT_EQ(arranque.size(), 1) << arranque.join(u"\n"_s).toStdString();
@@ -1514,7 +1516,8 @@ TEST_F(CopiaServidor, RechazosQueDejanLosDatos)
          {}},
         {"enlace con el nombre de la marca",
          [&](ServiciosDePrueba&, EntornoPaquete&, const QString&) {
-             ASSERT_TRUE(tmp.Escribe(u"fuera"_s, "Servicio detenido por Velmora: mariadb\n" + ArranqueSistema() + '\n'));
+             ASSERT_TRUE(
+                 tmp.Escribe(u"fuera"_s, "Servicio detenido por Velmora: mariadb\n" + ArranqueSistema() + '\n'));
              ASSERT_TRUE(QFile::link(tmp.Ruta(u"fuera"_s), marca));
          },
          {u"«"_s + marca + u"» ya existe: quítelo o cámbiele el nombre y vuelva a intentarlo"_s,
@@ -1911,14 +1914,19 @@ public:
     QString Carpeta() const { return dir_.path(); }
     static bool Responde(const QString& ruta)
     {
-        // Never waits: a server that stopped taking connections half
-        // started fills its queue, and a waiting probe would hang the test.
+        // Never waits on a full queue: a server still starting listens
+        // before it takes connections. Up only once it greets, as a
+        // service manager says a server is up once it is ready: stopped
+        // half started, the server may never start.
         const int s = ::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
         sockaddr_un a {};
         a.sun_family = AF_UNIX;
         const QByteArray r = QFile::encodeName(ruta);
         std::memcpy(a.sun_path, r.constData(), std::min<size_t>(r.size(), sizeof(a.sun_path) - 1));
-        const bool ok = ::connect(s, reinterpret_cast<sockaddr*>(&a), sizeof(a)) == 0;
+        bool ok = ::connect(s, reinterpret_cast<sockaddr*>(&a), sizeof(a)) == 0;
+        pollfd p{s, POLLIN, 0};
+        char c = 0;
+        ok = ok && ::poll(&p, 1, 200) == 1 && ::recv(s, &c, 1, 0) == 1;
         ::close(s);
         return ok;
     }
