@@ -389,7 +389,11 @@ bool AnotaServicioDetenido(const QString& datos, const QString& servicio)
     if (EscribeArchivoEntero(RutaServicioDetenido(datos),
                              kServicioDetenido + servicio.toUtf8() + '\n' + ArranqueSistema() + '\n'))
         return true;
-    errno = errno ? errno : EIO;
+    const int error = errno ? errno : EIO;
+    // Only this boot takes it for proof: in place is enough, on disk or not.
+    if (LeeServicioDetenido(datos) == servicio && !ServicioDetenidoEnOtroArranque(datos))
+        return true;
+    errno = error;
     return false;
 }
 
@@ -429,7 +433,11 @@ void QuitaServicioDetenidoAMedias(const QString& datos)
 bool QuitaServicioDetenido(const QString& datos)
 {
     QuitaServicioDetenidoAMedias(datos);
-    return LeeServicioDetenido(datos).isEmpty() || Quita(RutaServicioDetenido(datos));
+    // Gone from the folder is enough, on disk or not: back after a power
+    // cut, it is of an earlier boot.
+    if (!LeeServicioDetenido(datos).isEmpty())
+        Quita(RutaServicioDetenido(datos));
+    return LeeServicioDetenido(datos).isEmpty();
 }
 
 bool MarcaRestauracionTerminada(const QString& archivoBD)
