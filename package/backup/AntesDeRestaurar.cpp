@@ -483,7 +483,7 @@ QStringList AvisosAntesDeRestaurar(const QString& archivoBD, const QString& ante
     if (conCerrojo && SinNadaPropio(a, archivoBD)) {
         // Gone but not flushed: a power cut that brings it back leaves it
         // to the next start, as it is now.
-        if (!Quita(antes) && Lee(antes, a))
+        if (struct stat sigue { }; !Quita(antes) && Lee(antes, sigue))
             return {kAnterioresSinQuitar.arg(antes)};
         QuitaMarcaSuelta(archivoBD);
         return {};
