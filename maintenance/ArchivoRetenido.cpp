@@ -96,6 +96,9 @@ QByteArrayView ArchivoRetenido::Todo()
 
 void ArchivoRetenido::Suelta()
 {
+    // Unwatched before the engine unmaps it: a mapping made there next is
+    // another's, and its faults are not to be taken for cuts.
+    vigia_.reset();
     if (mapa_)
         f_->pMethods->xUnfetch(f_, 0, mapa_);
     mapa_ = nullptr;
@@ -104,8 +107,6 @@ void ArchivoRetenido::Suelta()
         f_->pMethods->xFileControl(f_, SQLITE_FCNTL_MMAP_SIZE, &antes);
         limite_ = -1;
     }
-    // Unmapped by now: the engine maps nothing beyond its limit.
-    vigia_.reset();
     leido_ = QByteArray();
 }
 

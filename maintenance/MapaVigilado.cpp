@@ -5,6 +5,7 @@
 #include <csignal>
 #include <cstdint>
 #include <mutex>
+#include <span>
 #include <sys/mman.h>
 #include <unistd.h>
 
@@ -29,8 +30,12 @@ struct sigaction gAnterior { };
 void AlFallar(int senal, siginfo_t* info, void* contexto)
 {
     const int error = errno;
-    const auto dir = reinterpret_cast<std::uintptr_t>(info->si_addr);
-    for (Ranura& r : gRanuras) {
+    // Only a read past the end of a mapped file is ours: a signal sent by a
+    // program (kill, a queue) has no address of a read, whatever that field
+    // holds, and a memory fault of the machine is no cut.
+    const bool lectura = info && info->si_code == BUS_ADRERR;
+    const auto dir = lectura ? reinterpret_cast<std::uintptr_t>(info->si_addr) : 0;
+    for (Ranura& r : lectura ? gRanuras : std::span<Ranura>()) {
         const std::uintptr_t fin = r.fin.load(std::memory_order_acquire);
         if (fin == 0 || dir < r.inicio.load(std::memory_order_relaxed) || dir >= fin)
             continue;
@@ -50,11 +55,18 @@ void AlFallar(int senal, siginfo_t* info, void* contexto)
         gAnterior.sa_handler(senal);
         return;
     }
-    // The default: the fault comes again on return and ends the process.
+    const bool enviada = !info || info->si_code <= 0;
+    if (enviada && gAnterior.sa_handler == SIG_IGN)
+        return;
+    // The default: a fault comes again on return and ends the process; a
+    // signal sent is sent again, to be taken on return.
     struct sigaction defecto { };
     defecto.sa_handler = SIG_DFL;
     sigemptyset(&defecto.sa_mask);
     ::sigaction(senal, &defecto, nullptr);
+    if (enviada)
+        ::raise(senal);
+    errno = error;
 }
 
 void Instala()
