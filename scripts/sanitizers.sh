@@ -23,7 +23,8 @@ fi
 # The readers of files from outside: whole programs, and the suites of the
 # programs that hold other work too (templates and forms; pictures, JPEG,
 # book pages and imports; the repair's reader of a damaged database's
-# pages). Names of parameterised suites come after a "/".
+# pages, and its watch over the mapping it reads them from, whose bus-error
+# handler stands before the sanitizer's own). Names of parameterised suites come after a "/".
 # With the files the tests read beside the programs (templates, forms). The
 # programs of printing, media and maintenance are built of their readers'
 # test files alone (LECTORES in their folders).
@@ -32,7 +33,7 @@ programas_lectores=(data_tests runtime_tests package_tests archivo_tests printin
 enteros_lectores='^(data|runtime|package|archivo)_tests$'
 suites_printing='(^|/)(CorpusPlantillas|cFEItem|cFormEdit|Importar)\.'
 suites_media='(^|/)(DIB|JPEG|PaginaSegura|Importacion|Importar)\.'
-suites_maintenance='(^|/)ArchivoBDPrueba\.'
+suites_maintenance='(^|/)(ArchivoBDPrueba|ArchivoRetenido|MapaVigilado)\.'
 
 source "$here/scripts/compilador.sh"
 configura_sanitizador "$here" "$build" "-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer" \
