@@ -115,7 +115,7 @@ QByteArray Grupo(const cFileIcon& icono, const std::vector<int>& ids)
 {
     const QByteArray ico = icono.DatosIco();
     QByteArray g = ico.left(6);
-    for (int i = 0; i < icono.ImageCount(); ++i) {
+    for (int i = 0; i < icono.ImageCount() && size_t(i) < ids.size(); ++i) {
         g.append(ico.mid(6 + 16 * i, 12));
         P16(g, ids[size_t(i)]);
     }

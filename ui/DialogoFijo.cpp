@@ -19,9 +19,13 @@ QSize TamañoPedido(QWidget& d, QSize desde)
 // Texts filled after the dialog was built may ask for more room: the window
 // grows to them as it is shown (before it is mapped), and never shrinks, so
 // that a row hidden when it opens still fits when it shows.
+// Found again by name: without its own meta-object a lookup by type would
+// take any child (the layout) for it.
+const QString kCrecerAlMostrar = QStringLiteral("velmora-crecer-al-mostrar");
+
 class CrecerAlMostrar : public QObject {
 public:
-    using QObject::QObject;
+    explicit CrecerAlMostrar(QObject* padre) : QObject(padre) { setObjectName(kCrecerAlMostrar); }
     bool eventFilter(QObject* o, QEvent* e) override
     {
         if (e->type() == QEvent::Show && o == parent())
@@ -41,7 +45,7 @@ void FijaTamañoDialogo(QWidget& dialogo, QSize minimo)
     // A size given before (the design's) is kept when the layout needs less.
     const QSize dado = dialogo.testAttribute(Qt::WA_Resized) ? dialogo.size() : QSize(0, 0);
     dialogo.setFixedSize(TamañoPedido(dialogo, dado).expandedTo(minimo));
-    if (!dialogo.findChild<CrecerAlMostrar*>(QString(), Qt::FindDirectChildrenOnly))
+    if (!dialogo.findChild<QObject*>(kCrecerAlMostrar, Qt::FindDirectChildrenOnly))
         dialogo.installEventFilter(new CrecerAlMostrar(&dialogo));
 }
 
