@@ -57,6 +57,24 @@ bool Lee(const QString& ruta, struct stat& st)
     return ::lstat(QFile::encodeName(ruta).constData(), &st) == 0;
 }
 
+// The text of a mark or record, never read through a link: what a link
+// leads to is someone else's, whatever it holds. Empty for anything but a
+// regular file of at most largo bytes.
+QByteArray LeeSinEnlace(const QString& ruta, qint64 largo)
+{
+    const int fd = ::open(QFile::encodeName(ruta).constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0)
+        return {};
+    QFile f;
+    struct stat st { };
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || !f.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        return {};
+    }
+    const QByteArray texto = f.read(largo + 1);
+    return texto.size() <= largo && f.error() == QFileDevice::NoError ? texto : QByteArray();
+}
+
 QByteArray Instante(const struct timespec& t)
 {
     return QByteArray::number(qint64(t.tv_sec)) + '.' + QByteArray::number(qint64(t.tv_nsec));
@@ -95,7 +113,7 @@ bool MismoArchivo(const struct stat& antes, const QString& archivoBD)
 // teacher's file of that name stays).
 QByteArray Marca(const QString& archivoBD)
 {
-    const QByteArray texto = LeeArchivoRegular(RutaRestauracionTerminada(archivoBD), kLargoMarca);
+    const QByteArray texto = LeeSinEnlace(RutaRestauracionTerminada(archivoBD), kLargoMarca);
     return texto.startsWith(kMarca) ? texto : QByteArray();
 }
 
@@ -131,7 +149,7 @@ void QuitaAMedias(const QString& destino, const QByteArray& comienzo, qint64 lar
         struct stat st { };
         if (!Lee(ruta, st) || !S_ISREG(st.st_mode) || st.st_nlink != 1 || st.st_size > largo)
             continue;
-        const QByteArray texto = LeeArchivoRegular(ruta, largo);
+        const QByteArray texto = LeeSinEnlace(ruta, largo);
         if (texto.startsWith(comienzo) || comienzo.startsWith(texto))
             Quita(ruta);
     }
@@ -306,11 +324,7 @@ bool AnotaVueltaAtras(const QString& archivoBD, const QString& copia, const QStr
 
 QByteArray LeeVueltaAtras(const QString& viva)
 {
-    // A link is never the record: whatever it leads to is someone else's.
-    struct stat st { };
-    if (!Lee(RutaVueltaAtras(viva), st) || !S_ISREG(st.st_mode))
-        return {};
-    const QByteArray texto = LeeArchivoRegular(RutaVueltaAtras(viva), kLargoRegistroVuelta);
+    const QByteArray texto = LeeSinEnlace(RutaVueltaAtras(viva), kLargoRegistroVuelta);
     return texto.startsWith(kRegistroVuelta) ? texto.mid(kRegistroVuelta.size()) : QByteArray();
 }
 
@@ -402,10 +416,7 @@ namespace {
 // ours.
 QList<QByteArray> LineasServicioDetenido(const QString& datos)
 {
-    struct stat m { };
-    if (!Lee(RutaServicioDetenido(datos), m) || !S_ISREG(m.st_mode))
-        return {};
-    const QByteArray texto = LeeArchivoRegular(RutaServicioDetenido(datos), kLargoServicioDetenido);
+    const QByteArray texto = LeeSinEnlace(RutaServicioDetenido(datos), kLargoServicioDetenido);
     if (!texto.startsWith(kServicioDetenido) || !texto.endsWith('\n'))
         return {};
     QList<QByteArray> l = texto.mid(kServicioDetenido.size()).chopped(1).split('\n');

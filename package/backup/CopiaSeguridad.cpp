@@ -55,6 +55,9 @@ const QString kSinDeshacer = QStringLiteral(
 const QString kAnteriorPerdida = QStringLiteral(
     "No se ha podido deshacer la restauración: la base de datos anterior ya no está en «%1»");
 const QString kRestauradaEnUso = QStringLiteral("otro programa ha abierto la copia restaurada");
+const QString kDeshechaSinVolcar = QStringLiteral(
+    "No se ha restaurado la copia de seguridad y la base de datos anterior ha vuelto a «%1», pero no se ha podido "
+    "asegurar que haya quedado así en el disco: %2");
 const QString kOtraEnCurso = QStringLiteral(
     "Otro programa está restaurando una copia de seguridad en esta base de datos; espere a que termine y vuelva a "
     "intentarlo");
@@ -453,6 +456,8 @@ void SustituyeBD(cDatabase& bd, const QString& temporal, const QString& vivo, QS
         // wrote into it may have closed it since: its changes, checkpointed
         // into the file when this connection closes, leave no log behind.
         const bool escritaPorOtro = cambios && CambiosDeOtros(bd) != cambios;
+        // The earlier file back under the live name, not yet surely on disk.
+        bool deshecha = false;
         try {
             bd.CloseEx();
         } catch (...) {
@@ -496,14 +501,19 @@ void SustituyeBD(cDatabase& bd, const QString& temporal, const QString& vivo, QS
             else if (::rename(a.constData(), v.constData()) != 0) {
                 const int e = errno;
                 sinDeshacer = e == ENOENT ? kAnteriorPerdida.arg(antes) : kSinDeshacer.arg(antes, MotivoSistema(e));
+            } else if (!SincronizaCarpeta(QFileInfo(vivo).absolutePath())) {
+                // Back under its name, but a power cut could still leave the
+                // backup there: not said to be kept. The next start names
+                // both files should that happen.
+                sinDeshacer = kDeshechaSinVolcar.arg(vivo, MotivoSistema(errno ? errno : EIO));
+                deshecha = true;
             }
-            SincronizaCarpeta(QFileInfo(vivo).absolutePath());
         }
         sqlite3_close_v2(sola.db);
         sola.db = nullptr;
         // What holds the live name then is the backup's file, perhaps half
         // upgraded: nothing is written into it.
-        if (sinDeshacer.isEmpty()) {
+        if (sinDeshacer.isEmpty() || deshecha) {
             try {
                 bd.DatasourceType(0);
                 bd.OpenMDB(vivo);

@@ -469,6 +469,29 @@ TEST_F(CopiaSeguridad, SinVolcarLaCarpetaNoSeDaPorRestaurada)
     BDIntactaConMarca(u"2"_s);
 }
 
+// Nor can it be flushed once the earlier file is back under the live name:
+// a power cut could still leave the backup there, so the restore does not
+// say the earlier database is kept; it is open, and the data are its own.
+TEST_F(CopiaSeguridad, UnaVueltaSinVolcarNoDiceQueSeConservaLaAnterior)
+{
+    const QString carpeta = CopiaEnCarpeta();
+    base.bd.Execute(u"insert into MarcaCopia (x) values (2)"_s);
+    FijaAlApartar([&] {
+        gCarpetaQueFalla = QFile::encodeName(QFileInfo(base.ruta).absolutePath());
+        gCarpetaSinVolcarDesde = 1;
+        gCarpetaSinVolcar = false;
+    });
+    const QStringList lineas = Restaura(carpeta);
+    gCarpetaSinVolcarDesde = 0;
+    gCarpetaQueFalla.clear();
+    EXPECT_TRUE(gCarpetaSinVolcar);
+    ASSERT_EQ(lineas.size(), 2) << lineas.join(u"\n"_s).toStdString();
+    EXPECT_EQ(lineas[1], u"No se ha restaurado la copia de seguridad y la base de datos anterior ha vuelto a «%1», "
+                         u"pero no se ha podido asegurar que haya quedado así en el disco: error de lectura o "
+                         u"escritura en el disco durante la restauración de la copia de seguridad"_s.arg(base.ruta));
+    BDIntactaConMarca(u"2"_s);
+}
+
 // The restore done, the earlier file is removed but the folder cannot be
 // flushed after (a failing device): a power cut could bring it back, so the
 // restore says so instead of nothing; the restored data are live.
@@ -929,6 +952,43 @@ TEST_F(CopiaSeguridad, LoQueTieneElNombreDeLaMarcaSeConserva)
         EXPECT_EQ(PruebaPaquete::LeeArchivo(notas), "mis notas\n");
         QFile::remove(marca);
         QDir(carpeta).removeRecursively();
+    }
+}
+
+// A link under the mark's name is never read as the mark, even when what it
+// leads to is a mark that names the earlier file: that file stays, neither
+// the start nor a restore takes it for a finished restore's, and the link
+// and what it leads to stay as they are.
+TEST_F(CopiaSeguridad, UnEnlaceConElNombreDeLaMarcaNoSeSigue)
+{
+    const QString antes = RutaAntesDeRestaurar(base.ruta);
+    const QString marca = RutaRestauracionTerminada(base.ruta);
+    const QString otra = tmp.Ruta(u"otra-marca"_s);
+    const std::pair<const char*, std::function<QStringList()>> casos[] = {
+        {"el arranque", [&] { return BorraAntesDeRestaurarAbandonado(base.ruta); }},
+        {"una restauración", [&] { return Restaura(CopiaEnCarpeta()); }},
+    };
+    for (const auto& [nombre, prueba] : casos) {
+        SCOPED_TRACE(nombre);
+        CopiaBDEnLinea(base.ruta, antes);
+        Ejecuta(antes, u"insert into MarcaCopia (x) values (7);"_s);
+        ASSERT_TRUE(MarcaRestauracionTerminada(base.ruta));
+        ASSERT_TRUE(QFile::rename(marca, otra));
+        ASSERT_EQ(::symlink(QFile::encodeName(otra).constData(), QFile::encodeName(marca).constData()), 0);
+        const QByteArray texto = PruebaPaquete::LeeArchivo(otra);
+        EXPECT_TRUE(AntesDeRestaurarSinTerminar(base.ruta));
+        const QStringList lineas = prueba();
+        ASSERT_EQ(lineas.size(), 1) << lineas.join(u"\n"_s).toStdString();
+        EXPECT_TRUE(lineas[0].startsWith(u"Una restauración anterior no terminó y dejó en «"_s + antes + u"»"_s))
+            << lineas[0].toStdString();
+        EXPECT_EQ(ConsultaArchivo(antes, "select count(*) from MarcaCopia"), u"2"_s);
+        EXPECT_EQ(QFileInfo(marca).symLinkTarget(), otra);
+        EXPECT_EQ(PruebaPaquete::LeeArchivo(otra), texto);
+        EXPECT_EQ(ConsultaArchivo(base.ruta, "select count(*) from MarcaCopia"), u"1"_s);
+        ASSERT_TRUE(QFile::remove(marca));
+        ASSERT_TRUE(QFile::remove(otra));
+        ASSERT_TRUE(QFile::remove(antes));
+        QDir(tmp.Ruta(u"copia"_s)).removeRecursively();
     }
 }
 
