@@ -353,13 +353,12 @@ void ImportadorPaquetes::MostrarErroresImportacion(const cLista& lista, const QS
     if (lista.ListCount() == 0)
         return;
     CedeEventos();
-    QStringList nombrados;
-    for (const QString& p : paquetes)
-        nombrados << u'«' + p + u'»';
     // A damaged package is what Const(1) suspects; any other cause known is
     // named instead.
-    const QString texto = (causa != CausaErrores::PaqueteDañado ? TextoErroresImportacion(causa) : Const(1))
-                              .replace(QStringLiteral("%1"), nombrados.join(QStringLiteral(", ")));
+    const QString texto = (causa != CausaErrores::PaqueteDañado
+                               ? TextoErroresImportacion(causa, int(paquetes.size()))
+                               : Const(1))
+                              .replace(QStringLiteral("%1"), NombraPaquetes(paquetes));
     if (Mensaje(texto + QStringLiteral("\r\n\r\n") + Const(2), EstiloMsg::SiNo | EstiloMsg::Exclamacion, Const(3))
         != RespuestaMsg::Si)
         return;

@@ -374,8 +374,14 @@ TEST_F(Importador, UnLoteNombraLaCausaQueTienenTodosSusPaquetes)
         QStringList cola;
         QString primero;
     } casos[] = {
-        {{a, b}, QStringLiteral("El plugin de «") + a + QStringLiteral("», «") + b + QStringLiteral("» ya estaba instalado.")},
-        {{a, rota}, QStringLiteral("Se han producido errores al importar «") + a + QStringLiteral("», «") + rota
+        {{a}, QStringLiteral("El plugin de «") + a + QStringLiteral("» ya estaba instalado. Para actualizarlo debe")},
+        {{a, b},
+         QStringLiteral("Los plugins de «") + a + QStringLiteral("» y «") + b
+             + QStringLiteral("» ya estaban instalados. Para actualizarlos debe desinstalarlos primero.")},
+        {{a, b, a},
+         QStringLiteral("Los plugins de «") + a + QStringLiteral("», «") + b + QStringLiteral("» y «") + a
+             + QStringLiteral("» ya estaban instalados.")},
+        {{a, rota}, QStringLiteral("Se han producido errores al importar «") + a + QStringLiteral("» y «") + rota
                         + QStringLiteral("». Probablemente el paquete está dañado")},
     };
     for (const auto& c : casos) {

@@ -598,7 +598,7 @@ CausaErrores InstalaPlugin(const QString& carpetaPaquete)
     if (Pregunta(p).toInt() != RespuestaMsg::Si) {
         Anota(Texto(TextoPlug::Cancelada));
         inf.CancelINI();
-        return kPaquete;
+        return CausaErrores::PluginRehusado;
     }
 
     // The files are put in place holding the settings file's lock, once the

@@ -788,6 +788,13 @@ TEST_F(Registro, AnImportOfAPluginNamesTheCauseOfItsRefusalFirst)
          QStringLiteral("El disco está lleno: no se ha podido importar todo %1. Libere espacio en el disco e importe "
                         "de nuevo."),
          true},
+        // The teacher's own No: nothing is wrong with the package.
+        {"the teacher answers No",
+         [&] {
+             avisos.responder = [](const Peticion&) { return QVariant(RespuestaMsg::No); };
+             return PaqueteDe("Rehusado.Plugin");
+         },
+         QStringLiteral("Se canceló la instalación del plugin de %1.")},
         // A name that would leave the plug-ins folder: the package is to blame.
         {"a name out of the folder",
          [&] { return Paquete(QStringLiteral("hostil"), Inf("Hostil.Plugin", "*", "../x.so")); },
@@ -810,6 +817,7 @@ TEST_F(Registro, AnImportOfAPluginNamesTheCauseOfItsRefusalFirst)
             EXPECT_EQ(importa(paquete), esperado);
         }
         // The next case starts from settings without plug-ins.
+        avisos.responder = [](const Peticion&) { return QVariant(RespuestaMsg::Si); };
         NuevoGestor();
         datos.Escribe("Velmora.ini", "[GENERAL]\r\nIdioma=es\r\n");
         ASSERT_EQ(IniFilePlus::LoadIniFile(datos.Ruta("Velmora.ini")), 0);

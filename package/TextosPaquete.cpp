@@ -156,8 +156,9 @@ QString ConAvisosPaquete(const QString& texto, const cLista& avisos)
     return r;
 }
 
-QString TextoErroresImportacion(CausaErrores causa)
+QString TextoErroresImportacion(CausaErrores causa, int paquetes)
 {
+    const bool uno = paquetes <= 1;
     switch (causa) {
     case CausaErrores::TamañoMaximo:
         return QStringLiteral("Un archivo ha llegado a su tamaño máximo: no se ha podido importar todo %1. Pida que "
@@ -167,16 +168,36 @@ QString TextoErroresImportacion(CausaErrores causa)
         return QStringLiteral("El disco está lleno: no se ha podido importar todo %1. Libere espacio en el disco e "
                               "importe de nuevo.");
     case CausaErrores::PluginYaInstalado:
-        return QStringLiteral("El plugin de %1 ya estaba instalado. Para actualizarlo debe desinstalarlo primero.");
+        return uno ? QStringLiteral("El plugin de %1 ya estaba instalado. Para actualizarlo debe desinstalarlo primero.")
+                   : QStringLiteral("Los plugins de %1 ya estaban instalados. Para actualizarlos debe desinstalarlos "
+                                    "primero.");
     case CausaErrores::DemasiadosPlugins:
-        return QStringLiteral("Hay demasiados plugins instalados: no se ha instalado el de %1. Desinstale alguno que "
-                              "ya no use en la página Plug-ins de las opciones e importe de nuevo.");
+        return (uno ? QStringLiteral("Hay demasiados plugins instalados: no se ha instalado el de %1.")
+                    : QStringLiteral("Hay demasiados plugins instalados: no se han instalado los de %1."))
+               + QStringLiteral(" Desinstale alguno que ya no use en la página Plug-ins de las opciones e importe de "
+                                "nuevo.");
     case CausaErrores::PluginNoCompatible:
-        return QStringLiteral("El plugin de %1 no es compatible con este programa, y no se ha instalado.");
+        return uno ? QStringLiteral("El plugin de %1 no es compatible con este programa, y no se ha instalado.")
+                   : QStringLiteral("Los plugins de %1 no son compatibles con este programa, y no se han instalado.");
     case CausaErrores::ListaPluginsNoGuardada:
-        return QStringLiteral("No se pudo guardar la lista de plugins en Velmora.ini, y el plugin de %1 no ha quedado "
-                              "instalado. Corrija el motivo que da la lista de errores e importe de nuevo.");
+        return (uno ? QStringLiteral("No se pudo guardar la lista de plugins en Velmora.ini, y el plugin de %1 no ha "
+                                     "quedado instalado.")
+                    : QStringLiteral("No se pudo guardar la lista de plugins en Velmora.ini, y los plugins de %1 no "
+                                     "han quedado instalados."))
+               + QStringLiteral(" Corrija el motivo que da la lista de errores e importe de nuevo.");
+    case CausaErrores::PluginRehusado:
+        return uno ? QStringLiteral("Se canceló la instalación del plugin de %1.")
+                   : QStringLiteral("Se canceló la instalación de los plugins de %1.");
     case CausaErrores::PaqueteDañado: break;
     }
     return TextoPaquete(TextoPaq::ErroresImportacion);
+}
+
+QString NombraPaquetes(const QStringList& rutas)
+{
+    QStringList nombrados;
+    for (const QString& r : rutas)
+        nombrados << u'«' + r + u'»';
+    const QString ultimo = nombrados.isEmpty() ? QString() : nombrados.takeLast();
+    return nombrados.isEmpty() ? ultimo : nombrados.join(QStringLiteral(", ")) + QStringLiteral(" y ") + ultimo;
 }

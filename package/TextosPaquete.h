@@ -117,8 +117,12 @@ enum class CausaErrores {
     DemasiadosPlugins,
     PluginNoCompatible,
     ListaPluginsNoGuardada,
+    // The teacher answered No to the plug-in's install question.
+    PluginRehusado,
 };
 
 // The first words of the question that offers the list of an import's
-// errors (%1: the packages), naming the cause.
-QString TextoErroresImportacion(CausaErrores causa);
+// errors (%1: the packages, as many as paquetes), naming the cause.
+QString TextoErroresImportacion(CausaErrores causa, int paquetes = 1);
+// The packages as those words name them: «a», «b» y «c».
+QString NombraPaquetes(const QStringList& rutas);
