@@ -71,6 +71,8 @@ FrmAcercaDe::FrmAcercaDe(QWidget* dueño, const QString& titulo, const QString& 
     rejilla->addWidget(lblTitle, 0, 1);
     rejilla->addWidget(lblDescription, 1, 1);
     rejilla->setRowStretch(2, 1);
+    // Spare width goes to the text, which stays beside the icon.
+    rejilla->setColumnStretch(1, 1);
     rejilla->addWidget(linea, 3, 0, 1, 2);
     auto* botones = new QVBoxLayout;
     botones->addWidget(cmdOK);
@@ -79,7 +81,6 @@ FrmAcercaDe::FrmAcercaDe(QWidget* dueño, const QString& titulo, const QString& 
     fila->addStretch();
     fila->addLayout(botones);
     rejilla->addLayout(fila, 4, 0, 1, 2);
-    resize(403, 244); // 6045 x 3660 twips
 
     connect(cmdOK, &QPushButton::clicked, this, &QDialog::accept);
     connect(cmdSysInfo, &QPushButton::clicked, this, [this] { StartSysInfo(); });
@@ -90,7 +91,10 @@ FrmAcercaDe::FrmAcercaDe(QWidget* dueño, const QString& titulo, const QString& 
         loc->LocalizeForm(this);
     else
         LocalizeConstants({});
-    FijaTamañoDialogo(*this);
+    // The design's width (6045 twips); its height held rows this box does
+    // not show, and kept it left an empty band under the text: as tall as
+    // the contents.
+    FijaTamañoDialogo(*this, QSize(403, 0));
 }
 
 void FrmAcercaDe::LocalizeConstants(const QString&)
