@@ -274,10 +274,9 @@ bool CopiaSinClaveAdministrador(const QString& plantilla, const QString& ruta)
         if (!EsLineaDeClave(DeCp1252(linea).trimmed(), kClaveAdministrador))
             copia += linea + '\n';
     copia.chop(1);
-    QFile destino(ruta);
-    if (!destino.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        return false;
-    return destino.write(copia) == copia.size() && destino.flush();
+    // Whole or not at all: a copy cut short by a full disk would be read as
+    // the teacher's settings. The teacher's alone, to rewrite.
+    return EscribeArchivoEntero(ruta, copia, nullptr, 0600);
 }
 }
 
@@ -289,11 +288,7 @@ void CreaArchivoOpciones()
     if (!ExisteArchivo(plantilla))
         return;
     QFile::remove(ruta);
-    if (CopiaSinClaveAdministrador(plantilla, ruta)) {
-        // The template may be installed read-only; the copy is the user's
-        // alone, to rewrite.
-        QFile::setPermissions(ruta, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser);
-    }
+    CopiaSinClaveAdministrador(plantilla, ruta);
 }
 
 void AbreArchivoOpciones()

@@ -5,6 +5,7 @@
 #include "runtime/IniFilePlus.h"
 #include "runtime/NucleoIni.h"
 #include "shell/Globales.h"
+#include "testsupport/LimiteArchivos.h"
 #include "testsupport/ProcesoHijo.h"
 #include "testsupport/Prueba.h"
 
@@ -150,6 +151,28 @@ TEST_F(OpcionesTest, PrimerArranqueDesdeLaPlantilla)
     GuardaOpciones();
     EXPECT_EQ(tmp_.Lee(QStringLiteral("usuario/Corvane/Velmora Tutor/Velmora.ini")),
               SinClaveAdministrador(tmp_.Lee(QStringLiteral("programa/Plantillas/Velmora.ini"))));
+}
+
+// The settings made from the template on a disk that cannot take them whole
+// (here the limit on the size of files): none are left cut short under the
+// name, to be read as the teacher's; the next start makes them again.
+TEST_F(OpcionesTest, UnaCopiaDeLaPlantillaQueNoCabeEnteraNoQueda)
+{
+    AvisosDePrueba avisos;
+    AbreArchivoOpciones();
+    const QString ruta = RutaOpcionesFijada();
+    ASSERT_TRUE(QFile::remove(ruta));
+    const QByteArray entera = SinClaveAdministrador(tmp_.Lee(QStringLiteral("programa/Plantillas/Velmora.ini")));
+    ASSERT_GT(entera.size(), 100);
+    {
+        const LimiteTamañoArchivos limite(rlim_t(entera.size() / 2));
+        CreaArchivoOpciones();
+    }
+    EXPECT_FALSE(QFileInfo::exists(ruta)) << QFileInfo(ruta).size();
+    EXPECT_EQ(QDir(CarpetaUsuario()).entryList(QDir::Files | QDir::Hidden), QStringList{});
+    CreaArchivoOpciones();
+    EXPECT_EQ(tmp_.Lee(QStringLiteral("usuario/Corvane/Velmora Tutor/Velmora.ini")), entera);
+    EXPECT_EQ(Modo(ruta), 0600);
 }
 
 TEST_F(OpcionesTest, IdaYVueltaDeTodasLasOpciones)
