@@ -662,3 +662,105 @@ TEST(CopiasSueltas, UnaPaginaInteriorViejaCuyosHijosSonDeOtroArbolNoApartaFilas)
     }
 }
 } // namespace
+
+namespace {
+// Writes k over the key of cell i of a table leaf, in as many bytes as the
+// key there takes; false where k does not fit them.
+bool CambiaClave(const QString& bd, int tp, qint64 pagina, int i, qint64 k)
+{
+    const QByteArray p = PaginaActual(bd, pagina, tp);
+    const auto* d = reinterpret_cast<const unsigned char*>(p.constData());
+    qsizetype pos = (d[8 + 2 * i] << 8) | d[9 + 2 * i];
+    std::int64_t carga = 0, antes = 0;
+    PaginasBD::LeeVarint(d, p.size(), pos, carga);
+    const qsizetype desde = pos;
+    PaginasBD::LeeVarint(d, p.size(), pos, antes);
+    const qsizetype largo = pos - desde;
+    if (largo > 8 || k < 0 || k >= (qint64(1) << (7 * largo)))
+        return false;
+    QByteArray v(largo, '\0');
+    for (qsizetype j = largo - 1; j >= 0; --j, k >>= 7)
+        v[j] = char((k & 0x7f) | (j == largo - 1 ? 0 : 0x80));
+    EscribePagina(bd, pagina, tp, int(desde), v);
+    return true;
+}
+
+// A free leaf of deleted rows of a table no index speaks for, damaged: one
+// of its cells cannot be read, and the key of its first cell (or its last)
+// was written over with a key a live leaf elsewhere lacks, so that its keys
+// still rise. With the trunk lost, it is weighed against the leaves its
+// table's tree reaches: it may claim the range most of its keys lie in, not
+// the live leaf's, whose rows stay in their table.
+TEST(CopiasSueltas, UnaHojaSueltaDañadaNoReclamaElRangoDeUnaSolaDeSusClaves)
+{
+    for (int tp : kTamaños)
+        for (bool ultima : {false, true}) {
+            SCOPED_TRACE(QStringLiteral("%1 %2").arg(tp).arg(ultima ? "última celda" : "primera celda").toStdString());
+            QTemporaryDir dir;
+            const QString bd = dir.filePath(QStringLiteral("BD.mdb"));
+            BaseConTextos(bd, tp, 6000, "delete from Textos where \"Index\" between 1500 and 3900;");
+            const qint64 libre = HojaLibreEntre(bd, tp, 1499, 3900).first;
+            ASSERT_GT(libre, 0);
+            const QList<qint64> suyas = ClavesDeHoja(PaginaActual(bd, libre, tp));
+            ASSERT_GE(suyas.size(), 4);
+            // A key from the middle of a live leaf away from the gap, its
+            // row deleted: the live leaf stays, lacking it.
+            const auto [padre, donde] = PunteroHacia(bd, tp, QStringLiteral("Textos"), ultima ? 5000 : 1000);
+            ASSERT_GT(padre, 0);
+            const qint64 hoja = Entero32(PaginaActual(bd, padre, tp), donde);
+            const QList<qint64> claves = ClavesDeHoja(PaginaActual(bd, hoja, tp));
+            ASSERT_GE(claves.size(), 3);
+            const qint64 falta = claves[claves.size() / 2];
+            EjecutaEn(bd, QStringLiteral("pragma secure_delete=off; delete from Textos where \"Index\" = %1;")
+                              .arg(falta)
+                              .toUtf8());
+            ASSERT_EQ(Entero32(PaginaActual(bd, padre, tp), donde), hoja);
+            const Contenido antes = LeeContenido(bd);
+            ASSERT_TRUE(CambiaClave(bd, tp, libre, ultima ? int(suyas.size() - 1) : 0, falta));
+            // The pointer to another of its cells leads past the page.
+            EscribePagina(bd, libre, tp, 8 + 2 * (ultima ? 0 : 2), QByteArray(2, '\xff'));
+            const qint64 tronco = Entero32(PaginaActual(bd, 1, tp), 32);
+            ASSERT_GT(tronco, 0);
+            ASSERT_NE(tronco, libre);
+            EscribePagina(bd, tronco, tp, 0, QByteArray(tp, '\0'));
+            Reparada r;
+            ASSERT_NO_FATAL_FAILURE(ReparaYCompara(bd, antes, r));
+            SCOPED_TRACE(r.registro.join(u'\n').toStdString());
+            QStringList fuera;
+            for (qint64 k : claves)
+                if (k != falta && !r.despues.value(QStringLiteral("Textos")).contains(k))
+                    fuera << QString::number(k);
+            EXPECT_EQ(fuera.mid(0, 8).join(u' ').toStdString(), "");
+        }
+}
+
+// A free leaf of another table of the same shape, whose keys are all above
+// the last one the table gave out, damaged (a cell that cannot be read): it
+// is no leaf of the table, and the rows of the table's last leaf, whose
+// range has no end, stay in their table.
+TEST(CopiasSueltas, UnaHojaSueltaDañadaPorEncimaDelContadorNoReclamaNada)
+{
+    for (int tp : kTamaños) {
+        SCOPED_TRACE(tp);
+        QTemporaryDir dir;
+        const QString bd = dir.filePath(QStringLiteral("BD.mdb"));
+        BaseConTextos(bd, tp, 6000,
+                      "with recursive n(i) as (select 1 union all select i + 1 from n where i < 3000) "
+                      "insert into Imagenes (\"Index\", Cod, Creador, Arch, \"Desc\", Categ) "
+                      "select 7000 + i, i, 77, 'imagen' || i || '.png', 'Imagen ' || i || ' ' || hex(randomblob(40)), 1 "
+                      "from n; delete from Imagenes where \"Index\" > 7000;");
+        const qint64 libre = HojaLibreEntre(bd, tp, 7000, 10000).first;
+        ASSERT_GT(libre, 0);
+        const Contenido antes = LeeContenido(bd);
+        EscribePagina(bd, libre, tp, 10, QByteArray(2, '\xff'));
+        const qint64 tronco = Entero32(PaginaActual(bd, 1, tp), 32);
+        ASSERT_GT(tronco, 0);
+        ASSERT_NE(tronco, libre);
+        EscribePagina(bd, tronco, tp, 0, QByteArray(tp, '\0'));
+        Reparada r;
+        ASSERT_NO_FATAL_FAILURE(ReparaYCompara(bd, antes, r));
+        EXPECT_EQ(r.despues.value(QStringLiteral("Textos")).size(), antes.value(QStringLiteral("Textos")).size())
+            << r.registro.join(u'\n').toStdString();
+    }
+}
+} // namespace

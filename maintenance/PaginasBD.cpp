@@ -1141,8 +1141,11 @@ private:
             // The leaf a pointer lost holds only keys of the range its
             // parents' dividers give: a page holding one outside is no such
             // leaf (an old copy spread over two leaves, say). A key read
-            // from a damaged page may be one written over.
-            if (s.entera && (!dentro(s.claves.front()) || !dentro(s.claves.back())))
+            // from a damaged page may be one written over, and still rise
+            // with the rest: such a page is weighed where most of its keys
+            // lie, never where a key or two written over would put it.
+            if (s.entera ? !dentro(s.claves.front()) || !dentro(s.claves.back())
+                         : 2 * size_t(std::count_if(s.claves.begin(), s.claves.end(), dentro)) < s.claves.size())
                 continue;
             suyas.clear();
             bool entera = true;
@@ -1786,7 +1789,8 @@ Informe Lee(QByteArrayView archivo, const QList<Tabla>& tablas, const QList<std:
     // free one: for each table no index read whole speaks for, the loose
     // leaves its rows' shape fits, a cell of one damaged or not, but those
     // holding a key above the last one it gave out, where its counter was
-    // read soundly (a key read on a damaged page may be one written over).
+    // read soundly (a key read on a damaged page may be one written over:
+    // such a page is left out where most of its keys are above it).
     if (!listaEntera) {
         std::vector<std::int64_t> tope(n, kMax);
         if (sec < n) {
@@ -1826,7 +1830,9 @@ Informe Lee(QByteArrayView archivo, const QList<Tabla>& tablas, const QList<std:
             if (!a.HojaSueltaEnParte(p, filas, entera))
                 continue;
             for (size_t t = 0; t < n; ++t) {
-                if (inf.vivasConocidas[t] || (entera && filas.back().rowid > tope[t])
+                const auto encima = std::count_if(filas.begin(), filas.end(),
+                                                  [&](const Fila& f) { return f.rowid > tope[t]; });
+                if (inf.vivasConocidas[t] || (entera ? encima > 0 : 2 * size_t(encima) > filas.size())
                     || !CabenTodas(filas, tablas[qsizetype(t)]))
                     continue;
                 Archivo::Suelta s{p, {}, entera, false};
