@@ -1928,6 +1928,7 @@ bool Recupera(Conexion& c, const QString& destino, Informe& inf, LibroFilas& lib
                 inf.perdidas.append(p);
         }
         inf.paginasIlegibles = paginas.paginasIlegibles;
+        inf.filasIlegibles = paginas.celdasSueltasIlegibles;
         inf.filasBorradas = paginas.filasBorradas;
         for (qsizetype t = 0; t < tablas.size(); ++t)
             if (const long long n = paginas.dudosas[size_t(t)] + dudosas[size_t(t)];
@@ -2137,6 +2138,11 @@ QStringList Registro(const Informe& inf)
                   ? QStringLiteral("1 fila borrada antes de la reparación, hallada en páginas sueltas, no se restauró.")
                   : QStringLiteral("%1 filas borradas antes de la reparación, halladas en páginas sueltas, no se "
                                    "restauraron.").arg(inf.filasBorradas));
+    if (inf.filasIlegibles > 0)
+        l << (inf.filasIlegibles == 1
+                  ? QStringLiteral("No se pudo leer 1 fila de una página suelta dañada.")
+                  : QStringLiteral("No se pudieron leer hasta %1 filas de páginas sueltas dañadas.")
+                        .arg(inf.filasIlegibles));
     if (inf.paginasIlegibles > 0)
         l << (inf.paginasIlegibles == 1
                   ? QStringLiteral("1 página de la base de datos no se pudo leer: puede que contuviera más filas.")

@@ -54,6 +54,7 @@ struct Informe {
     long long filasRecuperadas = 0;
     QList<Perdida> perdidas;
     long long paginasIlegibles = 0; // pages outside every table that could not be read
+    long long filasIlegibles = 0;   // cells of damaged pages outside every table that could not be read
     QList<Apartadas> apartadas;
     QString tablaApartadas;         // where they are
     QList<Dudosas> dudosas;
@@ -76,7 +77,7 @@ struct Informe {
     bool puesta = false;
     bool ConPerdidas() const
     {
-        return !perdidas.isEmpty() || paginasIlegibles > 0 || !apartadas.isEmpty() || !dudosas.isEmpty()
+        return !perdidas.isEmpty() || paginasIlegibles > 0 || filasIlegibles > 0 || !apartadas.isEmpty() || !dudosas.isEmpty()
                || !sinDescripcion.isEmpty() || !sinRehacer.isEmpty() || !textosPorRehacer.isEmpty()
                || !contadores.isEmpty();
     }

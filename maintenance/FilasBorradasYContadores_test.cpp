@@ -482,7 +482,9 @@ namespace {
 // child pointer written over leads to the old page, and the trunk is lost.
 // The live leaf, now loose, looks older than the old page by its keys: it
 // still claims the range, and the rows deleted since stay out of the table;
-// so too where one of its cells cannot be read.
+// so too where one of its cells cannot be read: then the rows it holds
+// that are read soundly are in their table or kept apart under it, and
+// only the cell that cannot be read is told lost.
 TEST(CopiasSueltas, UnaClaveDadaOtraVezNoDevuelveFilasBorradas)
 {
     for (int tp : kTamaños)
@@ -530,11 +532,24 @@ TEST(CopiasSueltas, UnaClaveDadaOtraVezNoDevuelveFilasBorradas)
                 EscribePagina(bd, hoja, tp, 10, QByteArray(2, '\xff'));
             Reparada r;
             ASSERT_NO_FATAL_FAILURE(ReparaYCompara(bd, antes, r));
-            // The rows only the damaged leaf held are told as a page not read.
-            if (celdaIlegible)
-                EXPECT_GT(r.inf.paginasIlegibles, 0);
-            else
+            if (celdaIlegible) {
+                SCOPED_TRACE(r.registro.join(u'\n').toStdString());
+                EXPECT_EQ(r.inf.filasIlegibles, 1);
+                EXPECT_TRUE(r.registro.contains(QStringLiteral("No se pudo leer 1 fila de una página suelta dañada.")));
+                const Filas& textos = antes.value(QStringLiteral("Textos"));
+                QSet<qint64> aparte;
+                for (const Apartada& ap : r.apartadas)
+                    if (ap.tablas.contains(QStringLiteral("Textos")) && MismosValores(textos.value(ap.fila), ap.valores))
+                        aparte.insert(ap.fila);
+                QStringList sinLeer;
+                for (qsizetype i = 1; i + 1 < claves.size(); ++i)
+                    if (i != 2 && !r.despues.value(QStringLiteral("Textos")).contains(claves[i])
+                        && !aparte.contains(claves[i]))
+                        sinLeer << QString::number(claves[i]);
+                EXPECT_EQ(sinLeer.join(u' ').toStdString(), "");
+            } else {
                 EXPECT_EQ(PerdidasSinDecir(antes, r.despues, r.apartadas, r.registro).join(u' ').toStdString(), "");
+            }
             EXPECT_TRUE(r.inf.ConPerdidas());
         }
 }

@@ -623,9 +623,10 @@ public:
     }
 
     // As HojaSuelta, a cell that cannot be read, or whose key breaks the
-    // rising order the rest keep, left out (entera: none was): a live leaf
-    // cut off with a cell damaged still shows the keys it holds.
-    bool HojaSueltaEnParte(std::uint32_t p, std::vector<Fila>& filas, bool& entera)
+    // rising order the rest keep, left out (entera: none was; fuera, when
+    // given, counts them): a live leaf cut off with a cell damaged still
+    // shows the keys it holds.
+    bool HojaSueltaEnParte(std::uint32_t p, std::vector<Fila>& filas, bool& entera, std::int64_t* fuera = nullptr)
     {
         if (uso_[p] != Libre || Pagina(p)[0] != 13)
             return false;
@@ -641,15 +642,17 @@ public:
                 leidas.push_back(std::move(f));
             }
         }
-        const std::vector<bool> fuera = FueraDeOrden(leidas, kMin, kMax, true);
+        const std::vector<bool> desorden = FueraDeOrden(leidas, kMin, kMax, true);
         bool dañada = leidas.size() < size_t(n) || !Cuadra(p);
         const size_t antes = filas.size();
         for (size_t i = 0; i < leidas.size(); ++i)
-            if (!fuera[i]) {
+            if (!desorden[i]) {
                 dañada = dañada || (codificacion_ <= 1 && !TextosSanos(leidas[i].valores));
                 filas.push_back(std::move(leidas[i]));
             }
         entera = filas.size() - antes == size_t(n);
+        if (fuera)
+            *fuera = std::int64_t(n) - std::int64_t(filas.size() - antes);
         dañada = dañada || !entera;
         for (size_t i = antes; i < filas.size(); ++i)
             filas[i].dañada = dañada;
@@ -1962,8 +1965,20 @@ Informe Lee(QByteArrayView archivo, const QList<Tabla>& tablas, const QList<std:
     std::vector<std::vector<Huella>> leidasPorClave(n);
     for (std::uint32_t p = 2; p <= a.Paginas(); ++p) {
         std::vector<Fila> filas;
-        if (a.UsoDe(p) != Libre || !a.HojaSuelta(p, filas))
+        if (a.UsoDe(p) != Libre)
             continue;
+        // A leaf with a cell that cannot be read, or whose key breaks the
+        // order the rest keep: the rows read soundly are weighed as those
+        // of a whole leaf, told as read from a damaged page; the rest are
+        // told lost.
+        if (!a.HojaSuelta(p, filas)) {
+            filas.clear();
+            bool entera = true;
+            std::int64_t ilegibles = 0;
+            if (!a.HojaSueltaEnParte(p, filas, entera, &ilegibles))
+                continue;
+            inf.celdasSueltasIlegibles += ilegibles;
+        }
         a.MarcaHojaSuelta(p);
         if (sinContadores)
             anotaClaves(filas);

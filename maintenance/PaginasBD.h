@@ -106,6 +106,9 @@ struct Informe {
     std::vector<bool> paginaPerdida;             // a page below its root could not be read
     std::vector<std::int64_t> huerfanas;        // rows found on pages no tree reached
     std::int64_t paginasIlegibles = 0;            // pages of unknown content outside every tree
+    // Cells of leaves outside every tree that could not be read, or whose
+    // key broke the order the rest keep: rows lost, of no table known.
+    std::int64_t celdasSueltasIlegibles = 0;
     std::int64_t filasApartadas = 0;              // rows handed apart: their table cannot be told
     std::int64_t filasBorradas = 0;               // rows on lost pages shown not to be live
     // Per table: its live keys, where an index read whole lists them all.
