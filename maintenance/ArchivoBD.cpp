@@ -34,6 +34,8 @@
 #include <fcntl.h>
 #include <limits>
 #include <memory>
+#include <optional>
+#include <tuple>
 #include <sqlite3.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -2176,12 +2178,38 @@ std::function<void()>& TrasLeerElEsquema()
     return f;
 }
 
-QStringList TablasDañadas(const QString& ruta, const QString& integridad)
+// The file at a path by its device, inode and length; none where it is
+// not there.
+static std::optional<std::tuple<dev_t, ino_t, qint64>> SelloDe(const QString& ruta)
+{
+    struct stat st { };
+    if (::stat(QFile::encodeName(ruta).constData(), &st) != 0)
+        return std::nullopt;
+    return std::tuple{st.st_dev, st.st_ino, qint64(st.st_size)};
+}
+
+QStringList TablasDañadas(const QString& ruta, const QString& integridad, QString* aviso)
 {
     Conexion c;
     QList<Objeto> objetos;
     if (!c.Abre(ruta, SQLITE_OPEN_READONLY))
         return {};
+    // A program that takes no notice of locks may cut the file while it is
+    // read, or put another in its place: what is said of it then is said of
+    // a file no longer there as it was.
+    const auto sello = SelloDe(ruta);
+    const unsigned long cortes = MapaVigilado::Cortes();
+    const auto vigila = qScopeGuard([&] {
+        if (!aviso)
+            return;
+        const auto ahora = SelloDe(ruta);
+        if (ahora && sello && (std::get<0>(*ahora) != std::get<0>(*sello) || std::get<1>(*ahora) != std::get<1>(*sello)))
+            *aviso = QStringLiteral("Otro programa cambió la base de datos mientras se comprobaba: puso otro archivo en "
+                                    "su lugar. Vuelva a comprobarla cuando ningún otro programa la tenga abierta.");
+        else if ((ahora && sello && std::get<2>(*ahora) < std::get<2>(*sello)) || MapaVigilado::Cortes() != cortes)
+            *aviso = QStringLiteral("Otro programa cambió la base de datos mientras se comprobaba: la acortó. Vuelva "
+                                    "a comprobarla cuando ningún otro programa la tenga abierta.");
+    });
     // The schema of a file cut short is read all the same.
     c.Ejecuta("pragma writable_schema=1;");
     // Every read in one read transaction, held to the last: another

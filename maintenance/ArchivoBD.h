@@ -108,8 +108,10 @@ void BorraTemporalesAbandonados(const QString& ruta);
 // when given, why the file is not sound, in Spanish.
 QString CompruebaIntegridad(const QString& ruta, QString* motivo = nullptr);
 // The tables of a damaged file whose pages or indexes the damage touches;
-// integridad is what CompruebaIntegridad said of it.
-QStringList TablasDañadas(const QString& ruta, const QString& integridad);
+// integridad is what CompruebaIntegridad said of it. aviso, when given,
+// says so where another program cut the file or put another in its place
+// while it was read.
+QStringList TablasDañadas(const QString& ruta, const QString& integridad, QString* aviso = nullptr);
 // Called by TablasDañadas once it read the schema, before it reads the
 // pages: where a test lets another program write meanwhile.
 std::function<void()>& TrasLeerElEsquema();

@@ -568,9 +568,12 @@ QString ComprobarBD(const std::function<bool()>& cede)
         if (r.tipo == ResultadoComprobacion::Dañada && integridad != QLatin1String("ok")) {
             DañadaGlobal() = true;
             log += QStringLiteral("La base de datos está dañada. %1").arg(motivo) + kCRLF;
-            const QStringList tablas = ArchivoBD::TablasDañadas(config.BDFile, integridad);
+            QString aviso;
+            const QStringList tablas = ArchivoBD::TablasDañadas(config.BDFile, integridad, &aviso);
             for (const QString& t : tablas)
                 log += QStringLiteral("Tabla %1: tiene datos dañados.").arg(t) + kCRLF;
+            if (!aviso.isEmpty())
+                log += aviso + kCRLF;
             log += QStringLiteral("Use «Reparar» para recuperar todos los datos que aún se puedan leer.") + kCRLF;
             log += Consts(20) + kCRLF + kCRLF + Consts(21) + kCRLF;
             return log;

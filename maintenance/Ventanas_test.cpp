@@ -1,4 +1,5 @@
 #include "maintenance/ArranqueMantenimiento.h"
+#include "maintenance/ArchivoBD.h"
 #include "maintenance/ComprobacionBD.h"
 #include "maintenance/OpcionesMantenimiento.h"
 #include "maintenance/frmOpcionesReparacion.h"
@@ -19,6 +20,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
@@ -27,6 +29,7 @@
 #include <VersionVelmora.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -286,6 +289,45 @@ TEST_F(Ventana, ComprobarUnaBaseDañadaLoDiceYOfreceReparar)
         EXPECT_TRUE(avisos.pedidas[3].extendido.contains(QStringLiteral(".copia-"))) << avisos.pedidas[3].extendido.toStdString();
         EXPECT_EQ(Enteros(bd, QStringLiteral("select count(*) from Preguntas;")).value(0), 3000 - filas);
     }
+}
+
+// A program that takes no notice of locks cuts the damaged database to
+// half, or puts another file in its place, while the check reads which
+// tables are damaged: the check says so, with the tables it named.
+TEST_F(Ventana, ComprobarUnaBaseQueOtroProgramaAcortaOCambiaLoDice)
+{
+    const QString& bd = Configuracion().BDFile;
+    auto dañada = [&] {
+        EscribeBaseActual(bd);
+        AñadePreguntas(bd, 3000);
+        DañaPagina(bd, PaginasDeTabla(bd, QStringLiteral("Preguntas"), QStringLiteral("leaf"))[10], char(0xA5));
+    };
+    const QString otra = bd + QStringLiteral(".otra");
+    for (bool acorta : {true, false}) {
+        SCOPED_TRACE(acorta ? "acortada" : "otro archivo");
+        dañada();
+        ASSERT_TRUE(QFile::copy(bd, otra));
+        ArchivoBD::TrasLeerElEsquema() = [&] {
+            if (acorta)
+                EXPECT_EQ(::truncate(QFile::encodeName(bd).constData(), QFileInfo(bd).size() / 2), 0);
+            else
+                EXPECT_EQ(::rename(QFile::encodeName(otra).constData(), QFile::encodeName(bd).constData()), 0);
+        };
+        const QString log = ComprobarBD();
+        ArchivoBD::TrasLeerElEsquema() = nullptr;
+        EXPECT_TRUE(log.contains(QStringLiteral("\r\nTabla Preguntas: tiene datos dañados.\r\n"))) << log.toStdString();
+        EXPECT_TRUE(log.contains(
+            acorta ? QStringLiteral("\r\nOtro programa cambió la base de datos mientras se comprobaba: la acortó. "
+                                    "Vuelva a comprobarla cuando ningún otro programa la tenga abierta.\r\n")
+                   : QStringLiteral("\r\nOtro programa cambió la base de datos mientras se comprobaba: puso otro "
+                                    "archivo en su lugar. Vuelva a comprobarla cuando ningún otro programa la tenga "
+                                    "abierta.\r\n")))
+            << log.toStdString();
+        QFile::remove(otra);
+    }
+    // Left alone, it says nothing of the kind.
+    dañada();
+    EXPECT_FALSE(ComprobarBD().contains(QStringLiteral("Otro programa")));
 }
 
 // A sound database with one text no program writes, in either journal
