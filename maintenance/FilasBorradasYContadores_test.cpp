@@ -679,6 +679,16 @@ TEST(CopiasSueltas, UnaPaginaInteriorViejaCuyosHijosSonDeOtroArbolNoApartaFilas)
 } // namespace
 
 namespace {
+// The free list's trunk zeroed, where it is not the page the case damaged
+// itself: the list can no longer be read whole.
+void PierdeElTronco(const QString& bd, int tp, qint64 dañada)
+{
+    const qint64 tronco = Entero32(PaginaActual(bd, 1, tp), 32);
+    ASSERT_GT(tronco, 0);
+    ASSERT_NE(tronco, dañada);
+    EscribePagina(bd, tronco, tp, 0, QByteArray(tp, '\0'));
+}
+
 // Writes k over the key of cell i of a table leaf, in as many bytes as the
 // key there takes; false where k does not fit them.
 bool CambiaClave(const QString& bd, int tp, qint64 pagina, int i, qint64 k)
@@ -734,10 +744,7 @@ TEST(CopiasSueltas, UnaHojaSueltaDañadaNoReclamaElRangoDeUnaSolaDeSusClaves)
             ASSERT_TRUE(CambiaClave(bd, tp, libre, ultima ? int(suyas.size() - 1) : 0, falta));
             // The pointer to another of its cells leads past the page.
             EscribePagina(bd, libre, tp, 8 + 2 * (ultima ? 0 : 2), QByteArray(2, '\xff'));
-            const qint64 tronco = Entero32(PaginaActual(bd, 1, tp), 32);
-            ASSERT_GT(tronco, 0);
-            ASSERT_NE(tronco, libre);
-            EscribePagina(bd, tronco, tp, 0, QByteArray(tp, '\0'));
+            ASSERT_NO_FATAL_FAILURE(PierdeElTronco(bd, tp, libre));
             Reparada r;
             ASSERT_NO_FATAL_FAILURE(ReparaYCompara(bd, antes, r));
             SCOPED_TRACE(r.registro.join(u'\n').toStdString());
@@ -768,10 +775,7 @@ TEST(CopiasSueltas, UnaHojaSueltaDañadaPorEncimaDelContadorNoReclamaNada)
         ASSERT_GT(libre, 0);
         const Contenido antes = LeeContenido(bd);
         EscribePagina(bd, libre, tp, 10, QByteArray(2, '\xff'));
-        const qint64 tronco = Entero32(PaginaActual(bd, 1, tp), 32);
-        ASSERT_GT(tronco, 0);
-        ASSERT_NE(tronco, libre);
-        EscribePagina(bd, tronco, tp, 0, QByteArray(tp, '\0'));
+        ASSERT_NO_FATAL_FAILURE(PierdeElTronco(bd, tp, libre));
         Reparada r;
         ASSERT_NO_FATAL_FAILURE(ReparaYCompara(bd, antes, r));
         EXPECT_EQ(r.despues.value(QStringLiteral("Textos")).size(), antes.value(QStringLiteral("Textos")).size())
