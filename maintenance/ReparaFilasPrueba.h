@@ -258,7 +258,8 @@ inline Balance Compara(const Contenido& antes, const Contenido& legibles, const 
 
 // The tables that lack more of their live rows (neither in the table nor
 // kept apart under its name) than the repair's lines tell lost: "<table>
-// <lacking> > <told>".
+// <lacking> > <told>". Rows of damaged loose pages told lost with no table
+// cover what the tables lack beyond that, all together.
 inline QStringList PerdidasSinDecir(const Contenido& antes, const Contenido& despues, const QList<Apartada>& apartadas,
                                     const QStringList& registro)
 {
@@ -267,6 +268,13 @@ inline QStringList PerdidasSinDecir(const Contenido& antes, const Contenido& des
         for (const QString& t : a.tablas)
             aparte[t].insert(a.fila);
     static const QRegularExpression dichas(QStringLiteral("^Tabla (\\S+): se perdi\\S+ hasta (\\d+) fila"));
+    static const QRegularExpression sinTabla(
+        QStringLiteral("^No se pudo leer (1) fila de una página suelta dañada\\.|^No se pudieron leer hasta (\\d+) filas "
+                       "de páginas sueltas dañadas\\."));
+    qint64 deNinguna = 0, deMas = 0;
+    for (const QString& l : registro)
+        if (const auto m = sinTabla.match(l); m.hasMatch())
+            deNinguna += (m.captured(1) + m.captured(2)).toLongLong();
     QStringList r;
     for (auto t = antes.cbegin(); t != antes.cend(); ++t) {
         qint64 faltan = 0;
@@ -279,10 +287,12 @@ inline QStringList PerdidasSinDecir(const Contenido& antes, const Contenido& des
             if (const auto m = dichas.match(l); m.hasMatch() && m.captured(1) == t.key())
                 dicho += m.captured(2).toLongLong();
         }
-        if (faltan > dicho)
+        if (faltan > dicho) {
             r << QStringLiteral("%1 %2 > %3").arg(t.key()).arg(faltan).arg(dicho);
+            deMas += faltan - dicho;
+        }
     }
-    return r;
+    return deMas <= deNinguna ? QStringList() : r;
 }
 
 // Runs sql in write-ahead mode and leaves what it wrote in the log, as a

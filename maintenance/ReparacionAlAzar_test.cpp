@@ -8,7 +8,9 @@
 // an old copy of its updated rows on a free page, bytes of an interior page
 // written over, a page of the list of tables (the cells of page 1), the
 // header's text encoding or schema format, one byte of a table's or an
-// index's description. Whatever the repair does, the ledger adds up on each file
+// index's description; with the free list's trunk lost, a leaf of the list
+// written over in part, or a child pointer led into a free page and the
+// live leaf it led to written over in part. Whatever the repair does, the ledger adds up on each file
 // against what statements could read before: every such row is in its own
 // table or kept apart, exactly once; no row lands in a table it did not come
 // from, no deleted row comes back; a table told to have lost rows is not
@@ -53,13 +55,16 @@ enum Daño {
     Tronco,
     Contadores,
     ContadoresYHoja,
+    HijoLibreDañado,
+    HojaLibreDañada,
     NumDaños
 };
 const char* const kNombres[] = {"páginas al azar", "páginas en parte", "truncado",    "tamaño de página",
                                 "raíces",          "lista libre",      "disco lleno", "puntero ajeno",
                                 "copia vieja",     "página interior",  "lista de tablas", "cabecera",
                                 "descripción de tabla", "descripción de índice", "hijo a página libre",
-                                "tronco de la lista",   "contadores",            "contadores y última hoja"};
+                                "tronco de la lista",   "contadores",            "contadores y última hoja",
+                                "hijo a página libre, la viva dañada", "hoja libre dañada"};
 // Kinds that touch only the list of tables or the header: the tables' own
 // pages are sound.
 bool SoloEsquema(int d)
@@ -69,7 +74,8 @@ bool SoloEsquema(int d)
 // Kinds that touch the free list or the counters' page.
 bool ListaOContadores(int d)
 {
-    return d == HijoLibre || d == Tronco || d == Contadores || d == ContadoresYHoja;
+    return d == HijoLibre || d == Tronco || d == Contadores || d == ContadoresYHoja || d == HijoLibreDañado
+           || d == HojaLibreDañada;
 }
 const int kTamaños[] = {1024, 4096, 65536};
 constexpr int kBases = 6; // each page size, in each journal mode
@@ -97,7 +103,7 @@ Previo Prepara(const QString& ruta, Daño d, int tp, bool diario, QRandomGenerat
     Previo p;
     // Where a child pointer leads into a page of deleted rows, tables no
     // index speaks for hold some too.
-    if (d == HijoLibre || d == Tronco) {
+    if (d == HijoLibre || d == Tronco || d == HijoLibreDañado || d == HojaLibreDañada) {
         BorraFilasSinIndice(ruta, diario);
         p.otras = true;
     }
@@ -140,16 +146,43 @@ Previo Prepara(const QString& ruta, Daño d, int tp, bool diario, QRandomGenerat
     return p;
 }
 
+// Bytes of a leaf's cells written over at random (its cells, its keys),
+// where the engine reads the page. A text telling where.
+QString DañaCeldas(const QString& ruta, qint64 p, int tp, QRandomGenerator& azar)
+{
+    const QByteArray pagina = PaginaActual(ruta, p, tp);
+    const int n = (int(uchar(pagina[3])) << 8) | uchar(pagina[4]);
+    const int desde = 8 + 2 * n;
+    const int largo = 1 + azar.bounded(std::min(64, tp / 8));
+    if (desde + largo >= tp)
+        return {};
+    const int donde = desde + azar.bounded(tp - desde - largo);
+    EscribePagina(ruta, p, tp, donde, Bytes(azar, largo));
+    return QStringLiteral("%1+%2:%3").arg(p).arg(donde).arg(largo);
+}
+
 // The free list's trunk lost, alone or with a child pointer of a table led
 // into a page of the list that holds its deleted rows (in the range the
-// pointer gives); the counters' page lost, alone or with a table's last
-// leaf. A text telling what was done.
+// pointer gives), the live leaf it led to then damaged or not, or with a
+// leaf of the list damaged; the counters' page lost, alone or with a
+// table's last leaf. A text telling what was done.
 QString DañaListaOContadores(const QString& ruta, Daño d, int tp, QRandomGenerator& azar)
 {
     const QByteArray ceros(tp, '\0');
     const qint64 tronco = qFromBigEndian<quint32>(PaginaActual(ruta, 1, tp).constData() + 32);
     QStringList hecho;
-    if (d == HijoLibre) {
+    if (d == HojaLibreDañada && tronco > 0) {
+        const QByteArray t = PaginaActual(ruta, tronco, tp);
+        QList<qint64> hojas;
+        for (quint32 i = 0, n = qFromBigEndian<quint32>(t.constData() + 4); i < n && 12 + 4 * i <= quint32(tp); ++i)
+            if (const qint64 p = qFromBigEndian<quint32>(t.constData() + 8 + 4 * i);
+                ClavesDeHoja(PaginaActual(ruta, p, tp)).size() > 1)
+                hojas << p;
+        if (hojas.isEmpty())
+            return {};
+        hecho << DañaCeldas(ruta, hojas[azar.bounded(int(hojas.size()))], tp, azar);
+    }
+    if (d == HijoLibre || d == HijoLibreDañado) {
         // Each table with rows deleted from its middle, and their keys.
         struct Borradas {
             const char* tabla;
@@ -172,12 +205,15 @@ QString DañaListaOContadores(const QString& ruta, Daño d, int tp, QRandomGener
         }
         if (padre == 0)
             return {};
+        const qint64 viva = qFromBigEndian<quint32>(PaginaActual(ruta, padre, tp).constData() + donde);
         QByteArray numero(4, '\0');
         qToBigEndian<quint32>(quint32(libre), numero.data());
         EscribePagina(ruta, padre, tp, donde, numero);
         hecho << tabla << QString::number(padre) << QStringLiteral("→") << QString::number(libre);
+        if (d == HijoLibreDañado)
+            hecho << QStringLiteral("viva") << DañaCeldas(ruta, viva, tp, azar);
     }
-    if ((d == HijoLibre || d == Tronco) && tronco > 0) {
+    if ((d == HijoLibre || d == Tronco || d == HijoLibreDañado || d == HojaLibreDañada) && tronco > 0) {
         EscribePagina(ruta, tronco, tp, 0, ceros);
         hecho << QStringLiteral("tronco") << QString::number(tronco);
     }
@@ -381,6 +417,8 @@ QString Daña(const QString& ruta, Daño d, int tp, const Previo& previo, QRando
         break;
     }
     case HijoLibre:
+    case HijoLibreDañado:
+    case HojaLibreDañada:
     case Tronco:
     case Contadores:
     case ContadoresYHoja: return DañaListaOContadores(ruta, d, tp, azar);
@@ -656,6 +694,6 @@ TEST(ReparacionAlAzar, NingunaFilaCambiaDeTablaNiVuelveBorrada)
 // counter set back without a line.
 TEST(ReparacionAlAzar, NingunaFilaVivaPasaPorBorradaNiUnContadorVuelveAtras)
 {
-    Recorre({HijoLibre, Tronco, Contadores, ContadoresYHoja});
+    Recorre({HijoLibre, Tronco, Contadores, ContadoresYHoja, HijoLibreDañado, HojaLibreDañada});
 }
 } // namespace
