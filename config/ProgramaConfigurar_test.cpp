@@ -523,10 +523,7 @@ TEST_F(RestauracionConfigurar, UnaCopiaAntiguaSeActualizaComoEnElProgramaPrincip
         cPackage p(entorno, &oyente);
         p.Abrir(carpeta);
         p.Importar();
-        QStringList errores;
-        for (int i = 0; i < p.Errores.ListCount(); ++i)
-            errores << p.Errores.List(i);
-        EXPECT_EQ(errores, QStringList{});
+        EXPECT_EQ(LineasDeError(p), QStringList{});
         p.Cerrar();
     }
     // The restored database stays open to the end of the program.

@@ -64,14 +64,16 @@ inline void DañaTablaPaquete(const QString& bdp, const char* tabla)
     ASSERT_EQ(f.write("\x01", 1), 1);
 }
 
-// The lines of the package's errors, in order.
-inline QStringList LineasDeError(const cPackage& p)
+// The lines of one of the package's lists, in order.
+inline QStringList LineasDe(const cLista& lista)
 {
     QStringList l;
-    for (int i = 0; i < p.Errores.ListCount(); ++i)
-        l << p.Errores.List(i);
+    for (int i = 0; i < lista.ListCount(); ++i)
+        l << lista.List(i);
     return l;
 }
+inline QStringList LineasDeError(const cPackage& p) { return LineasDe(p.Errores); }
+inline QStringList LineasDeAviso(const cPackage& p) { return LineasDe(p.Avisos); }
 
 class OyenteGuion : public OyentePaquete {
 public:

@@ -505,11 +505,8 @@ TEST_F(CopiaSeguridad, LaBaseAnteriorQuitadaSinVolcarSeDice)
         cPackage p(entorno, &oyente);
         p.Abrir(carpeta);
         p.Importar();
-        QStringList errores;
-        for (int i = 0; i < p.Errores.ListCount(); ++i)
-            errores << p.Errores.List(i);
-        for (int i = 0; i < p.Avisos.ListCount(); ++i)
-            avisos << p.Avisos.List(i);
+        const QStringList errores = LineasDeError(p);
+        avisos << LineasDeAviso(p);
         p.Cerrar();
         const int quedan = gCarpetaSinVolcarDesde;
         gCarpetaSinVolcarDesde = 0;

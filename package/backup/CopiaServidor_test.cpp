@@ -11,6 +11,7 @@
 #include "package/backup/AntesDeRestaurar.h"
 #include "package/backup/CopiaSeguridad.h"
 #include "package/backup/SalidaRestauracion.h"
+#include "package/backup/SalidaRestauracionPrueba.h"
 #include "platform/Reloj.h"
 #include "platform/Servicios.h"
 #include "runtime/ArchivoSeguro.h"
@@ -34,21 +35,6 @@
 #include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
-
-// The process dies at the n-th rename while a test sets n
-// (SalidaRestauracion_test).
-extern int gMuereEnRenombre;
-// The same at the n-th change of names of any kind, and names that cannot
-// be traded.
-extern int gMuereEnPaso;
-extern bool gSinIntercambio;
-extern QList<QByteArray> gRenombreFalla;
-// Flushes of a folder fail from the n-th on while a test sets n; whether
-// one did, and whether a rename there is not on disk (CopiaSeguridad_test).
-extern QByteArray gCarpetaQueFalla;
-extern int gCarpetaSinVolcarDesde;
-extern bool gCarpetaSinVolcar;
-extern bool gRenombreSinVolcar;
 
 namespace {
 
@@ -93,13 +79,6 @@ protected:
         const ResultadoMotor r = BD().GetConnection()->Consulta(sql);
         return r.numFilas ? r.Celda(0, 0).toString() : QString();
     }
-    static QStringList Lineas(const cPackage& p)
-    {
-        QStringList l;
-        for (int i = 0; i < p.Errores.ListCount(); ++i)
-            l << p.Errores.List(i);
-        return l;
-    }
     // A backup left unpacked in a folder, as the restore finds it.
     QString CopiaEnCarpeta(QStringList* lineas = nullptr, bool* fallida = nullptr, const QString& nombre = u"copia"_s)
     {
@@ -110,7 +89,7 @@ protected:
         p.Nuevo(TipoPaq::Copia, 2.0, u"Backup 2008-08-14"_s, carpeta);
         p.Exportar();
         if (lineas)
-            *lineas = Lineas(p);
+            *lineas = LineasDeError(p);
         if (fallida)
             *fallida = p.ExportacionFallida();
         p.Cerrar();
@@ -121,12 +100,9 @@ protected:
         cPackage p(entorno, &oyente);
         p.Abrir(carpeta);
         p.Importar();
-        const QStringList l = Lineas(p);
-        if (avisos) {
-            avisos->clear();
-            for (int i = 0; i < p.Avisos.ListCount(); ++i)
-                *avisos << p.Avisos.List(i);
-        }
+        const QStringList l = LineasDeError(p);
+        if (avisos)
+            *avisos = LineasDeAviso(p);
         p.Cerrar();
         return l;
     }
@@ -304,7 +280,7 @@ TEST_F(CopiaServidor, ElPaqueteTieneLosArchivosDeLaCarpetaYSusClaves)
     p.RutaArchivoComprimido(entorno.carpetaDocumentos);
     p.Exportar();
     p.Comprimir({}, 0);
-    ASSERT_EQ(Lineas(p), QStringList{});
+    ASSERT_EQ(LineasDeError(p), QStringList{});
     const QString archivo = p.ArchivoPaquete();
     p.Cerrar();
     servicios.alConsultar = nullptr;
@@ -444,15 +420,16 @@ TEST_F(CopiaServidor, CadaSalidaMuertaEnCadaPasoNoPierdeNada)
             ASSERT_LT(n, 10);
             prepara();
             const QString fechada = NombreCopiaFechada(datos);
-            const int estado = EnProcesoHijo([&] {
-                ConexionDelHijo();
-                gMuereEnRenombre = n;
-                if (!TomaSalidaRestauracion(entorno, s, fechada).hecha)
-                    ::_exit(3);
-            });
+            const bool muerta = MuereEnPaso(
+                n,
+                [&] {
+                    ConexionDelHijo();
+                    if (!TomaSalidaRestauracion(entorno, s, fechada).hecha)
+                        ::_exit(3);
+                },
+                gMuereEnRenombre);
             EXPECT_EQ(juntos(), ambos);
-            if (!WIFSIGNALED(estado)) {
-                EXPECT_TRUE(WIFEXITED(estado) && WEXITSTATUS(estado) == 0) << estado;
+            if (!muerta) {
                 EXPECT_EQ(Contenido(datos), vuelve ? previos : restaurados);
                 EXPECT_EQ(Hermanos(), (QStringList{u"datos"_s, QFileInfo(fechada).fileName()}));
                 repone();
@@ -578,16 +555,12 @@ TEST_F(CopiaServidor, MuertaEnCadaPasoElArranqueNombraBienCadaLado)
                 SCOPED_TRACE(u"sin intercambio %1, salida %2, paso %3"_s.arg(sinIntercambio).arg(int(s)).arg(n).toStdString());
                 ASSERT_LT(n, 20);
                 prepara();
-                const int estado = EnProcesoHijo([&] {
+                const bool muerta = MuereEnPaso(n, [&] {
                     ConexionDelHijo();
                     gSinIntercambio = sinIntercambio;
-                    gMuereEnPaso = n;
                     if (!TomaSalidaRestauracion(entorno, s, fechada).hecha)
                         ::_exit(3);
                 });
-                const bool muerta = WIFSIGNALED(estado);
-                if (!muerta)
-                    EXPECT_TRUE(WIFEXITED(estado) && WEXITSTATUS(estado) == 0) << estado;
                 // The next start of any program.
                 const QStringList arranque = BorraRestosOperaciones(entorno);
                 if (QFileInfo::exists(antes)) {
@@ -821,12 +794,7 @@ TEST_F(CopiaServidor, UnaCarpetaSinVolcarNoDaLaSalidaPorHecha)
                 ASSERT_LT(n, 20);
                 DejaSinTerminar(plantilla);
                 gSinIntercambio = sinIntercambio;
-                gCarpetaSinVolcar = gRenombreSinVolcar = false;
-                gCarpetaQueFalla = QFile::encodeName(QFileInfo(datos).absolutePath());
-                gCarpetaSinVolcarDesde = n;
-                const SalidaHecha h = TomaSalidaRestauracion(entorno, s, fechada);
-                gCarpetaSinVolcarDesde = 0;
-                gCarpetaQueFalla.clear();
+                const SalidaHecha h = TomaSalidaSinVolcar(entorno, s, fechada, QFileInfo(datos).absolutePath(), n);
                 gSinIntercambio = false;
                 EXPECT_TRUE(BD().IsOpen());
                 const bool conserva = s == SalidaRestauracion::ConservaRestaurados;
@@ -2275,15 +2243,11 @@ TEST_F(CopiaServidorReal, UnaVueltaMuertaEnCadaPasoSeTerminaOSeNombraBien)
         ASSERT_EQ(marcas(), u"1"_s);
         ASSERT_TRUE(servidor->RecuerdaOrden());
         const QString fechada = NombreCopiaFechada(datos);
-        const int estado = EnProcesoHijo([&] {
+        const bool muerta = MuereEnPaso(n, [&] {
             ConexionDelHijo();
-            gMuereEnPaso = n;
             if (!TomaSalidaRestauracion(entorno, SalidaRestauracion::VuelveAAnteriores, fechada).hecha)
                 ::_exit(3);
         });
-        const bool muerta = WIFSIGNALED(estado);
-        if (!muerta)
-            EXPECT_TRUE(WIFEXITED(estado) && WEXITSTATUS(estado) == 0) << estado;
         const QStringList arranque = BorraRestosOperaciones(entorno);
         // Started again by the start, as the way back would have.
         EXPECT_TRUE(ServidorDesechable::Responde(propio.socket));

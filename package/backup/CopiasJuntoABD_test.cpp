@@ -69,19 +69,12 @@ protected:
     {
         return QDir(raiz).entryList({u"paquete-*"_s}, QDir::Dirs | QDir::NoDotAndDotDot);
     }
-    QStringList Errores(const cPackage& p) const
-    {
-        QStringList l;
-        for (int i = 0; i < p.Errores.ListCount(); ++i)
-            l << p.Errores.List(i);
-        return l;
-    }
     // A backup package of the live database as it stands.
     QString HazCopia()
     {
         cBackup b(entorno, interfaz, &oyente);
         b.HazBackup();
-        EXPECT_EQ(b.Pk->Errores.ListCount(), 0) << Errores(*b.Pk).join(u"\n"_s).toStdString();
+        EXPECT_EQ(b.Pk->Errores.ListCount(), 0) << LineasDeError(*b.Pk).join(u"\n"_s).toStdString();
         return b.ArchivoEscrito;
     }
     QStringList Restaura(const QString& archivo)
@@ -89,7 +82,7 @@ protected:
         elegido = archivo;
         cBackup b(entorno, interfaz, &oyente);
         b.RecuperaBackup();
-        return Errores(*b.Pk);
+        return LineasDeError(*b.Pk);
     }
 
     BasePrueba base{false};
@@ -423,7 +416,7 @@ TEST_F(CopiasJuntoABD, UnaCopiaEnUnaCarpetaNombradaNoSeToca)
         cPackage p(entorno, &oyente);
         p.Abrir(carpeta);
         p.Importar();
-        EXPECT_EQ(Errores(p), QStringList{});
+        EXPECT_EQ(LineasDeError(p), QStringList{});
         p.Cerrar();
     }
     EXPECT_EQ(ConsultaArchivo(base.ruta, "select count(*) from MarcaCopia"), u"1"_s);
@@ -461,7 +454,7 @@ TEST_F(CopiasJuntoABD, ElDiscoLlenoSeDiceEnEspañol)
             LimiteTamañoArchivos limite(48 * 1024);
             b.HazBackup();
         }
-        const QStringList lineas = Errores(*b.Pk);
+        const QStringList lineas = LineasDeError(*b.Pk);
         EXPECT_TRUE(DiceDiscoLleno(lineas, carpetaBD)) << lineas.join(u"\n"_s).toStdString();
         EXPECT_TRUE(b.ArchivoEscrito.isEmpty());
     }
@@ -483,7 +476,7 @@ TEST_F(CopiasJuntoABD, ElDiscoLlenoSeDiceEnEspañol)
             p.Exportar();
         }
         // A package's work folder is in the session's.
-        const QStringList lineas = Errores(p);
+        const QStringList lineas = LineasDeError(p);
         EXPECT_TRUE(DiceDiscoLleno(lineas, xdg)) << lineas.join(u"\n"_s).toStdString();
         p.Cerrar();
     }
@@ -496,7 +489,7 @@ TEST_F(CopiasJuntoABD, ElDiscoLlenoSeDiceEnEspañol)
             LimiteTamañoArchivos limite(4 * 1024);
             p.Comprimir(QDir(destino).filePath(u"zip.pkg"_s), 2);
         }
-        const QStringList lineas = Errores(p);
+        const QStringList lineas = LineasDeError(p);
         EXPECT_TRUE(DiceDiscoLleno(lineas, destino)) << lineas.join(u"\n"_s).toStdString();
         p.Cerrar();
     }

@@ -7,6 +7,7 @@
 #include "package/PaquetePrueba.h"
 #include "package/backup/CopiaArchivoPrueba.h"
 #include "package/backup/CopiaSeguridad.h"
+#include "package/backup/SalidaRestauracionPrueba.h"
 #include "platform/Avisos.h"
 #include "platform/Reloj.h"
 #include "runtime/ArchivoSeguro.h"
@@ -24,28 +25,14 @@
 
 // link() fails with this error while a test sets it (CopiaSeguridad_test).
 extern int gEnlaceFalla;
-// Flushes of a folder fail from the n-th on while a test sets n; the flag
-// tells one did (CopiaSeguridad_test).
-extern QByteArray gCarpetaQueFalla;
-extern int gCarpetaSinVolcarDesde;
-extern bool gCarpetaSinVolcar;
-// Whether something was renamed in that folder since it was last flushed.
-bool gRenombreSinVolcar = false;
 // unlink() of a name ending so fails while a test sets it (RestosOperaciones_test).
 extern QByteArray gNoSeQuita;
 
-// The process dies at the n-th rename (a trade of names included) while a
-// test sets n.
+// What the stand-ins below fail or die at (SalidaRestauracionPrueba.h).
+bool gRenombreSinVolcar = false;
 int gMuereEnRenombre = 0;
-// The process dies at the n-th change of names (a rename, a trade, a second
-// name made, a name removed: link() and unlink() count here too) while a
-// test sets n.
 int gMuereEnPaso = 0;
-// A trade of names fails as where the file system makes none while a test
-// sets this.
 bool gSinIntercambio = false;
-// A change of names from one of these fails, as on a failing device, while
-// a test sets them.
 QList<QByteArray> gRenombreFalla;
 namespace {
 
@@ -201,23 +188,6 @@ protected:
         base.bd.CloseEx();
         return l;
     }
-    // Runs the work in a child process killed at its n-th rename (or other
-    // step the counter counts); true when
-    // it was killed there, false when it ended first.
-    bool MuereEnRenombre(int n, const std::function<void()>& trabajo, int& contador = gMuereEnRenombre)
-    {
-        std::fflush(nullptr);
-        const pid_t hijo = ::fork();
-        if (hijo == 0) {
-            contador = n;
-            trabajo();
-            ::_exit(0);
-        }
-        int estado = 0;
-        while (::waitpid(hijo, &estado, 0) < 0 && errno == EINTR) { }
-        EXPECT_TRUE(WIFSIGNALED(estado) || (WIFEXITED(estado) && WEXITSTATUS(estado) == 0)) << estado;
-        return WIFSIGNALED(estado);
-    }
     // The databases beside each other (the live one, the earlier one, the
     // dated copies), by name, each with its marks.
     QMap<QString, QString> Archivos() const
@@ -260,10 +230,13 @@ protected:
         for (int n = 1;; ++n) {
             ASSERT_LT(n, 40) << "ninguna muerte deja la restauración sin terminar";
             Repone(limpia);
-            if (!MuereEnRenombre(n, [&] {
-                    gNoSeQuita = ".vuelta-atras";
-                    Restaura();
-                }))
+            if (!MuereEnPaso(
+                    n,
+                    [&] {
+                        gNoSeQuita = ".vuelta-atras";
+                        Restaura();
+                    },
+                    gMuereEnRenombre))
                 FAIL() << "la restauración termina antes de dejar nada";
             if (QFileInfo::exists(antes) && ConsultaArchivo(base.ruta, "select group_concat(x) from MarcaCopia") == u"1"_s)
                 return;
@@ -277,13 +250,10 @@ protected:
     {
         for (int n = 1; n < 40; ++n) {
             Repone(estado);
-            if (!MuereEnRenombre(
-                    n,
-                    [&] {
-                        gEnlaceFalla = sinEnlaces ? EPERM : 0;
-                        TomaSalidaRestauracion(entorno, SalidaRestauracion::VuelveAAnteriores, fechada);
-                    },
-                    gMuereEnPaso))
+            if (!MuereEnPaso(n, [&] {
+                    gEnlaceFalla = sinEnlaces ? EPERM : 0;
+                    TomaSalidaRestauracion(entorno, SalidaRestauracion::VuelveAAnteriores, fechada);
+                }))
                 return false;
             if (QFileInfo::exists(fechada) && QFileInfo::exists(antes) && QFileInfo::exists(RutaVueltaAtras(base.ruta)))
                 return true;
@@ -307,7 +277,7 @@ TEST_F(SalidaRestauracionArchivo, CadaSalidaDejaUnaBaseVivaYLaOtraFechada)
     for (int n = 1; n < 40; ++n) {
         SCOPED_TRACE(n);
         Repone(limpia);
-        if (!MuereEnRenombre(n, [&] { Restaura(); }))
+        if (!MuereEnPaso(n, [&] { Restaura(); }, gMuereEnRenombre))
             break;
         // Only what lies between the swap and the finish mark.
         if (!QFileInfo::exists(antes) || ConsultaArchivo(base.ruta, "select group_concat(x) from MarcaCopia") != u"1"_s)
@@ -363,11 +333,14 @@ TEST_F(SalidaRestauracionArchivo, CadaSalidaMuertaEnCadaPasoNoPierdeNada)
                 ASSERT_LT(n, 20);
                 Repone(estado);
                 const QString fechada = NombreCopiaFechada(base.ruta);
-                const bool muerta = MuereEnRenombre(n, [&] {
-                    gSinIntercambio = gEnlaceFalla = sinEnlaces ? EPERM : 0;
-                    if (!TomaSalidaRestauracion(entorno, s, fechada).hecha)
-                        ::_exit(3);
-                });
+                const bool muerta = MuereEnPaso(
+                    n,
+                    [&] {
+                        gSinIntercambio = gEnlaceFalla = sinEnlaces ? EPERM : 0;
+                        if (!TomaSalidaRestauracion(entorno, s, fechada).hecha)
+                            ::_exit(3);
+                    },
+                    gMuereEnRenombre);
                 // Both data sets are still there, whole.
                 QStringList marcas = Archivos().values();
                 marcas.sort();
@@ -451,14 +424,11 @@ TEST_F(SalidaRestauracionArchivo, MuertaEnCadaPasoElArranqueNombraBienCadaLado)
                                  .toStdString());
                 ASSERT_LT(n, 80);
                 Repone(estado);
-                const bool muerta = MuereEnRenombre(
-                    n,
-                    [&] {
-                        fija(f);
-                        if (!TomaSalidaRestauracion(entorno, s, QDir(carpetaBD).filePath(fechada)).hecha)
-                            ::_exit(3);
-                    },
-                    gMuereEnPaso);
+                const bool muerta = MuereEnPaso(n, [&] {
+                    fija(f);
+                    if (!TomaSalidaRestauracion(entorno, s, QDir(carpetaBD).filePath(fechada)).hecha)
+                        ::_exit(3);
+                });
                 // The next start of any program.
                 const QStringList arranque = BorraRestosOperaciones(entorno);
                 if (QFileInfo::exists(antes)) {
@@ -660,10 +630,13 @@ TEST_F(SalidaRestauracionArchivo, UnRegistroQueQuedaTrasVolverNoQuitaNada)
         bool hallado = false;
         for (int n = 1; n < 40 && !hallado; ++n) {
             Repone(tmp.Ruta(u"vuelta"_s));
-            if (!MuereEnRenombre(n, [&] {
-                    gNoSeQuita = ".vuelta-atras";
-                    Restaura();
-                }))
+            if (!MuereEnPaso(
+                    n,
+                    [&] {
+                        gNoSeQuita = ".vuelta-atras";
+                        Restaura();
+                    },
+                    gMuereEnRenombre))
                 break;
             hallado = QFileInfo::exists(antes) && QFileInfo::exists(registro)
                       && ConsultaArchivo(base.ruta, "select group_concat(x) from MarcaCopia") == u"1"_s;
@@ -858,12 +831,7 @@ TEST_F(SalidaRestauracionArchivo, UnaCarpetaSinVolcarNoDaLaSalidaPorHecha)
                 Repone(estado);
                 const QString fechada = NombreCopiaFechada(base.ruta);
                 gSinIntercambio = gEnlaceFalla = sinEnlaces ? EPERM : 0;
-                gCarpetaSinVolcar = gRenombreSinVolcar = false;
-                gCarpetaQueFalla = QFile::encodeName(carpetaBD);
-                gCarpetaSinVolcarDesde = n;
-                const SalidaHecha h = TomaSalidaRestauracion(entorno, c.s, fechada);
-                gCarpetaSinVolcarDesde = 0;
-                gCarpetaQueFalla.clear();
+                const SalidaHecha h = TomaSalidaSinVolcar(entorno, c.s, fechada, carpetaBD, n);
                 gSinIntercambio = gEnlaceFalla = 0;
                 if (!gCarpetaSinVolcar) {
                     EXPECT_GT(n, 1);

@@ -166,10 +166,8 @@ protected:
         p.SoloActualizar = soloActualizar;
         p.Importar();
         Importacion r;
-        for (int i = 0; i < p.Errores.ListCount(); ++i)
-            r.errores << p.Errores.List(i);
-        for (int i = 0; i < p.Avisos.ListCount(); ++i)
-            r.avisos << p.Avisos.List(i);
+        r.errores = LineasDeError(p);
+        r.avisos = LineasDeAviso(p);
         r.cancelar = p.Cancelar;
         r.alumno = p.Alumno();
         p.Cerrar();

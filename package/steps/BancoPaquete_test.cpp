@@ -84,7 +84,7 @@ protected:
         for (const ElementoPaquete& e : elementos)
             p.Añadir(e.clave, e.tipo);
         p.Exportar();
-        lineas = LineasDe(p);
+        lineas = LineasDeError(p);
         contadores = p.Contadores();
         preguntasTests = p.LeeDatoInf(u"GENERAL"_s, u"PreguntasTests"_s);
         if (!comprimir)
@@ -106,17 +106,9 @@ protected:
             p.Reemplazar = true;
         }
         p.Importar();
-        lineas = LineasDe(p);
+        lineas = LineasDeError(p);
         resumen = p.ResumenImportacion;
         p.Cerrar();
-    }
-
-    static QStringList LineasDe(cPackage& p)
-    {
-        QStringList l;
-        for (int i = 0; i < p.Errores.ListCount(); ++i)
-            l << p.Errores.List(i);
-        return l;
     }
 
     // The package database of an exported folder.

@@ -104,12 +104,8 @@ protected:
         p.Abrir(paquete);
         p.Alumno(alumno);
         p.Importar();
-        QStringList lineas;
-        for (int i = 0; i < p.Errores.ListCount(); ++i)
-            lineas << p.Errores.List(i);
-        avisos.clear();
-        for (int i = 0; i < p.Avisos.ListCount(); ++i)
-            avisos << p.Avisos.List(i);
+        const QStringList lineas = LineasDeError(p);
+        avisos = LineasDeAviso(p);
         p.Cerrar();
         return lineas;
     }

@@ -128,9 +128,7 @@ TEST_P(CeldasRarasPaquete, CadaCeldaComoLaConversionLaToma)
     p.PreguntaReemplazo = false;
     p.Reemplazar = true;
     p.Importar();
-    QStringList lineas;
-    for (int i = 0; i < p.Errores.ListCount(); ++i)
-        lineas << p.Errores.List(i);
+    const QStringList lineas = LineasDeError(p);
     p.Cerrar();
     cMotor& m = *BD().GetConnection();
     const ResultadoMotor r =

@@ -134,8 +134,7 @@ protected:
         for (std::int32_t i : indices)
             p.Añadir(i, TipoElem::Pregunta);
         p.Exportar();
-        for (int i = 0; i < p.Errores.ListCount(); ++i)
-            lineas << p.Errores.List(i);
+        lineas << LineasDeError(p);
         p.Comprimir(destino, 0);
         p.Cerrar();
         return destino;
@@ -346,9 +345,7 @@ TEST_P(ContenidoPaquete, DiscoLlenoEnMedioDeLasPreguntas)
     p.Importar();
     const bool encogida = lleno.has_value();
     lleno.reset();
-    QStringList lineas;
-    for (int i = 0; i < p.Errores.ListCount(); ++i)
-        lineas << p.Errores.List(i);
+    const QStringList lineas = LineasDeError(p);
     ASSERT_EQ(lineas.size(), 1) << lineas.join(u'\n').toStdString();
     EXPECT_TRUE(lineas[0].contains(u": "_s + MotivoLimiteTamaño())) << lineas[0].toStdString();
     EXPECT_EQ(CuentaRegistros(u"select * from Preguntas where Creador = 7;"_s), 0) << lineas.join(u'\n').toStdString();
@@ -592,9 +589,7 @@ TEST_P(ContenidoPaquete, BaseDePaqueteHostil)
     p.Importar();
     if (dentro)
         BD().CommitTrans();
-    QStringList lineas;
-    for (int i = 0; i < p.Errores.ListCount(); ++i)
-        lineas << p.Errores.List(i);
+    const QStringList lineas = LineasDeError(p);
     ASSERT_EQ(lineas.size(), 3) << lineas.join(u'\n').toStdString();
     EXPECT_TRUE(lineas[0].contains(u"Creador"_s) && lineas[0].endsWith(u" durante la importación de las preguntas"_s));
     EXPECT_TRUE(lineas[1].contains(u"ciclo"_s));

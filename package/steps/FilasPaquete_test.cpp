@@ -87,9 +87,7 @@ protected:
         for (int i : {21, 22})
             p.Añadir(i, TipoElem::Texto);
         p.Exportar();
-        lineas.clear();
-        for (int i = 0; i < p.Errores.ListCount(); ++i)
-            lineas << p.Errores.List(i);
+        lineas = LineasDeError(p);
         return carpeta;
     }
     static QStringList Filas(const QString& carpeta, const QString& sql)

@@ -66,9 +66,7 @@ protected:
     {
         p.Abrir(carpeta);
         p.Importar();
-        lineas.clear();
-        for (int i = 0; i < p.Errores.ListCount(); ++i)
-            lineas << p.Errores.List(i);
+        lineas = LineasDeError(p);
     }
     static QString Texto(const QString& sql)
     {
