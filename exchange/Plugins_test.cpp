@@ -180,6 +180,27 @@ protected:
             clases << disco.Lee(QStringLiteral("PLUGINS"), QString::number(i) + QStringLiteral(".Class"));
         return clases << disco.Lee(QStringLiteral("PLUGINS"), QStringLiteral("NumPlugins"));
     }
+    // The states of entries 1 to n as the program reads them from the file
+    // on disk.
+    static QStringList ActivosEnDisco(int n)
+    {
+        CIniFilePlus enDisco;
+        EXPECT_EQ(enDisco.OpenINI(RutaArchivoOpciones()), 0);
+        QStringList activos;
+        for (int i = 1; i <= n; ++i)
+            activos << enDisco.GetINIData(QStringLiteral("PLUGINS"), QStringLiteral("%1.Active").arg(i));
+        enDisco.CancelINI();
+        return activos;
+    }
+    // The program's start, as it loads plug-ins: the settings file loaded
+    // and its own host over the data folder's plug-ins.
+    static void ArrancaComoElPrograma()
+    {
+        ASSERT_EQ(IniFilePlus::LoadIniFile(RutaArchivoOpciones()), 0);
+        ConectaPluginsTutor();
+        Arranque::Gancho().CreaGestorPlugins();
+        Arranque::Gancho().CargaPlugins();
+    }
 
     CarpetaTemporal datos;
     CarpetaTemporal paquetes;
@@ -614,17 +635,10 @@ TEST_F(Registro, APluginThatEndsTheProgramIsLeftOutAtTheNextStart)
                                      "1.Class=" + c.clase + "\r\n"
                                      "2.Name=Calculadora\r\n2.Active=-1\r\n2.DLL=calc.so\r\n2.Class=Calc.Plugin\r\n");
         QFile::remove(RutaLogPlugins());
-        // The program's start, as it loads plug-ins: its own host over the
-        // data folder's plug-ins.
-        auto arranca = [] {
-            ASSERT_EQ(IniFilePlus::LoadIniFile(RutaArchivoOpciones()), 0);
-            ConectaPluginsTutor();
-            Arranque::Gancho().CreaGestorPlugins();
-            Arranque::Gancho().CargaPlugins();
-        };
         // A hung start is killed once it is loading the plug-in.
         const auto cargando = [] { return QFile(GuardiaPlugins::Ruta()).size() > 0; };
-        const int estado = EnProcesoHijo(arranca, c.cuelga ? std::function<bool()>(cargando) : nullptr);
+        const int estado =
+            EnProcesoHijo(ArrancaComoElPrograma, c.cuelga ? std::function<bool()>(cargando) : nullptr);
         ASSERT_TRUE(WIFSIGNALED(estado)) << estado;
         EXPECT_EQ(WTERMSIG(estado), c.cuelga ? SIGKILL : SIGABRT);
         EXPECT_TRUE(QFileInfo::exists(GuardiaPlugins::Ruta()));
@@ -633,7 +647,7 @@ TEST_F(Registro, APluginThatEndsTheProgramIsLeftOutAtTheNextStart)
             SCOPED_TRACE(inicio);
             avisos.pedidas.clear();
             Arranque::EstadoPrograma().Debug = true;
-            arranca();
+            ASSERT_NO_FATAL_FAILURE(ArrancaComoElPrograma());
             cPluginManager* gestor = GestorPluginsPrograma();
             ASSERT_NE(gestor, nullptr);
             EXPECT_EQ(gestor->FindPluginClass(QString::fromUtf8(c.clase)), 0);
@@ -641,11 +655,7 @@ TEST_F(Registro, APluginThatEndsTheProgramIsLeftOutAtTheNextStart)
             ASSERT_EQ(ListaPlugins().size(), 2u);
             EXPECT_FALSE(ListaPlugins()[0].Active);
             EXPECT_TRUE(ListaPlugins()[1].Active);
-            CIniFilePlus enDisco;
-            ASSERT_EQ(enDisco.OpenINI(RutaArchivoOpciones()), 0);
-            EXPECT_EQ(enDisco.GetINIData(QStringLiteral("PLUGINS"), QStringLiteral("1.Active")), QStringLiteral("0"));
-            EXPECT_EQ(enDisco.GetINIData(QStringLiteral("PLUGINS"), QStringLiteral("2.Active")), QStringLiteral("-1"));
-            enDisco.CancelINI();
+            EXPECT_EQ(ActivosEnDisco(2), (QStringList{QStringLiteral("0"), QStringLiteral("-1")}));
             EXPECT_FALSE(QFileInfo::exists(GuardiaPlugins::Ruta()));
             const QString aviso = QStringLiteral("El plugin ") + QString::fromUtf8(c.nombre)
                                   + QStringLiteral(" detuvo el programa la última vez que se cargó, por lo que ha "
@@ -981,21 +991,14 @@ TEST_F(Registro, ALoadThatFinishesWhileTheRecordIsHeldElsewhereIsNoCrash)
         Arranque::Gancho() = ganchos;
     });
     avisos.pedidas.clear();
-    ASSERT_EQ(IniFilePlus::LoadIniFile(RutaArchivoOpciones()), 0);
-    ConectaPluginsTutor();
-    Arranque::Gancho().CreaGestorPlugins();
-    Arranque::Gancho().CargaPlugins();
+    ASSERT_NO_FATAL_FAILURE(ArrancaComoElPrograma());
     cPluginManager* gestor = GestorPluginsPrograma();
     ASSERT_NE(gestor, nullptr);
     EXPECT_EQ(gestor->FindPluginClass(QStringLiteral("Calc.Plugin")), 1);
     ASSERT_EQ(ListaPlugins().size(), 2u);
     EXPECT_TRUE(ListaPlugins()[0].Active);
     EXPECT_FALSE(ListaPlugins()[1].Active);
-    CIniFilePlus enDisco;
-    ASSERT_EQ(enDisco.OpenINI(RutaArchivoOpciones()), 0);
-    EXPECT_EQ(enDisco.GetINIData(QStringLiteral("PLUGINS"), QStringLiteral("1.Active")), QStringLiteral("-1"));
-    EXPECT_EQ(enDisco.GetINIData(QStringLiteral("PLUGINS"), QStringLiteral("2.Active")), QStringLiteral("0"));
-    enDisco.CancelINI();
+    EXPECT_EQ(ActivosEnDisco(2), (QStringList{QStringLiteral("-1"), QStringLiteral("0")}));
     ASSERT_EQ(avisos.pedidas.size(), 1u);
     EXPECT_TRUE(avisos.pedidas[0].mensaje.startsWith(QStringLiteral("El plugin Roto detuvo el programa")))
         << avisos.pedidas[0].mensaje.toStdString();

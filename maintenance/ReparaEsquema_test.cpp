@@ -86,6 +86,15 @@ protected:
         QFile(r).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
         return r;
     }
+    // A copy of a base whose page p of the list of tables is lost (zeroed;
+    // page 1 past its header).
+    QString CopiaSinPagina(const BaseEsquema& b, qint64 p)
+    {
+        const QString r = Copia(b);
+        const int desde = p == 1 ? 100 : 0;
+        EscribePagina(r, p, b.tp, desde, QByteArray(b.tp - desde, '\0'));
+        return r;
+    }
 
     // Repairs the file: it is repaired, and every row it held is in its
     // table or kept apart, none told deleted; apartadas: whether any may be.
@@ -115,6 +124,15 @@ protected:
     static inline std::vector<BaseEsquema> bases_;
 };
 
+// What a query on the file answers, as texts.
+QStringList TextosDe(const QString& ruta, const QString& sql)
+{
+    sqlite3* db = Abre(ruta);
+    const QStringList r = Textos(db, sql);
+    sqlite3_close(db);
+    return r;
+}
+
 QString Nombre(const BaseEsquema& b)
 {
     return QStringLiteral("%1 %2").arg(b.tp).arg(b.diario ? "wal" : "delete");
@@ -127,9 +145,7 @@ TEST_F(ReparaEsquema, CadaPaginaDeLaListaDeTablasPerdida)
         ASSERT_GT(lista.size(), 1);
         for (qint64 p : lista) {
             SCOPED_TRACE(QStringLiteral("%1, página %2").arg(Nombre(b)).arg(p).toStdString());
-            const QString bd = Copia(b);
-            const int desde = p == 1 ? 100 : 0;
-            EscribePagina(bd, p, b.tp, desde, QByteArray(b.tp - desde, '\0'));
+            const QString bd = CopiaSinPagina(b, p);
             const ArchivoBD::Informe inf = Repara(bd, b.antes, true);
             // Rows that may be of a table the list lost say so in words.
             for (const QString& l : ArchivoBD::Registro(inf))
@@ -168,9 +184,7 @@ TEST_F(ReparaEsquema, LasTablasPropiasQuedanEnterasSinSuFilaDeLaLista)
     for (const BaseEsquema& b : bases_)
         for (qint64 p : PaginasDeLaLista(b.ruta)) {
             SCOPED_TRACE(QStringLiteral("%1, página %2").arg(Nombre(b)).arg(p).toStdString());
-            const QString bd = Copia(b);
-            const int desde = p == 1 ? 100 : 0;
-            EscribePagina(bd, p, b.tp, desde, QByteArray(b.tp - desde, '\0'));
+            const QString bd = CopiaSinPagina(b, p);
             Repara(bd, b.antes, true);
             PropiasEnSuTabla(bd, b.antes);
         }
@@ -204,9 +218,7 @@ TEST_F(ReparaEsquema, UnaTablaDelProfesorComoUnaPropiaNoSeConfunde)
         parecida.ruta = base;
         for (qint64 p : PaginasDeLaLista(base)) {
             SCOPED_TRACE(QStringLiteral("%1, página %2").arg(Nombre(b)).arg(p).toStdString());
-            const QString bd = Copia(parecida);
-            const int desde = p == 1 ? 100 : 0;
-            EscribePagina(bd, p, b.tp, desde, QByteArray(b.tp - desde, '\0'));
+            const QString bd = CopiaSinPagina(parecida, p);
             Repara(bd, antes, true);
         }
     }
@@ -437,11 +449,7 @@ TEST(EsquemaAjeno, UnaBaseAntiguaSinListaQuedaEnSuVersion)
         EjecutaEn(bd, "pragma page_size=65536; vacuum;");
         AñadePreguntas(bd, 400);
         auto nombres = [&] {
-            sqlite3* db = Abre(bd);
-            const QStringList r = Textos(db, QStringLiteral("select name from sqlite_master where name <> '%1';")
-                                                 .arg(kApartadas));
-            sqlite3_close(db);
-            return r;
+            return TextosDe(bd, QStringLiteral("select name from sqlite_master where name <> '%1';").arg(kApartadas));
         };
         const QStringList objetos = nombres();
         ASSERT_EQ(Enteros(bd, QStringLiteral("select count(distinct pageno) from dbstat where name in ('sqlite_master', 'sqlite_schema');")),
@@ -483,10 +491,7 @@ TEST(EsquemaAjeno, UnaDescripcionDañadaSeRehaceComoLaDeSuVersion)
         EscribeBaseActual(bd, &version);
         const QString tabla = QString::fromUtf8(caso.tabla);
         auto descripcion = [&] {
-            sqlite3* db = Abre(bd);
-            const QStringList r = Textos(db, QStringLiteral("select sql from sqlite_master where name = '%1';").arg(tabla));
-            sqlite3_close(db);
-            return r;
+            return TextosDe(bd, QStringLiteral("select sql from sqlite_master where name = '%1';").arg(tabla));
         };
         const QStringList antes = descripcion();
         ASSERT_EQ(antes.size(), 1);
