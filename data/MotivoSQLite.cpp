@@ -4,24 +4,155 @@
 #include "runtime/ErrorEjecucion.h"
 #include "runtime/FileFunction.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <cerrno>
+#include <cstdio>
 #include <sqlite3.h>
+#include <sys/resource.h>
+#include <sys/types.h>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+// The engine's failed writes in this thread since the last statement began,
+// each taken as it failed: the file and the system's error, the first one
+// of each file. The engine keeps no such record of a write cut short (a
+// full disk, the limit on the size of files), and its own record of an
+// error may be an earlier call's.
+struct FalloEscritura {
+    QString ruta;
+    int numero = 0;
+};
+thread_local std::vector<FalloEscritura> tFallos;
+
+void AnotaFallo(int fd, int numero)
+{
+    const int antes = errno;
+    char enlace[64];
+    char ruta[4096];
+    std::snprintf(enlace, sizeof enlace, "/proc/self/fd/%d", fd);
+    const ssize_t n = ::readlink(enlace, ruta, sizeof ruta);
+    if (n > 0) {
+        const QString r = QFile::decodeName(QByteArray(ruta, int(n)));
+        bool hay = false;
+        for (const FalloEscritura& f : tFallos)
+            hay = hay || f.ruta == r;
+        if (!hay) {
+            if (tFallos.size() >= 8)
+                tFallos.erase(tFallos.begin());
+            tFallos.push_back({r, numero});
+        }
+    }
+    errno = antes;
+}
+
+// A write of n bytes from desde that wrote r: a failure kept as it
+// happened. Cut short, the limit on the size of files stopped it when it
+// reached that limit, else the disk had no more room.
+ssize_t TrasEscribir(int fd, ssize_t r, size_t n, off_t desde)
+{
+    if (r < 0 && errno != EINTR && errno != EAGAIN) {
+        AnotaFallo(fd, ErrorDeEscritura(errno, desde < 0 ? -1 : qint64(desde) + qint64(n)));
+    } else if (r >= 0 && size_t(r) < n) {
+        struct rlimit l { };
+        const bool limite = desde >= 0 && ::getrlimit(RLIMIT_FSIZE, &l) == 0 && l.rlim_cur != RLIM_INFINITY
+                            && quint64(desde) + quint64(r) >= quint64(l.rlim_cur);
+        AnotaFallo(fd, limite ? kTamañoMaximoPrograma : ENOSPC);
+    }
+    return r;
+}
+
+using Pwrite = ssize_t (*)(int, const void*, size_t, off_t);
+using Pwrite64 = ssize_t (*)(int, const void*, size_t, off64_t);
+using Write = ssize_t (*)(int, const void*, size_t);
+using Ftruncate = int (*)(int, off_t);
+Pwrite gPwrite = nullptr;
+Pwrite64 gPwrite64 = nullptr;
+Write gWrite = nullptr;
+Ftruncate gFtruncate = nullptr;
+
+ssize_t PwriteAnotado(int fd, const void* b, size_t n, off_t o)
+{
+    return TrasEscribir(fd, gPwrite(fd, b, n, o), n, o);
+}
+ssize_t Pwrite64Anotado(int fd, const void* b, size_t n, off64_t o)
+{
+    return TrasEscribir(fd, gPwrite64(fd, b, n, o), n, off_t(o));
+}
+ssize_t WriteAnotado(int fd, const void* b, size_t n)
+{
+    const ssize_t r = gWrite(fd, b, n);
+    if (r >= 0 && size_t(r) == n)
+        return r;
+    // Where it began, looked up only when it failed.
+    const int error = errno;
+    const off_t ahora = ::lseek(fd, 0, SEEK_CUR);
+    errno = error;
+    return TrasEscribir(fd, r, n, ahora < 0 ? -1 : ahora - (r > 0 ? r : 0));
+}
+int FtruncateAnotado(int fd, off_t largo)
+{
+    const int r = gFtruncate(fd, largo);
+    if (r != 0 && errno != EINTR)
+        AnotaFallo(fd, ErrorDeEscritura(errno, qint64(largo)));
+    return r;
+}
+
+// The engine's writes go through these from the first connection on.
+template <typename F>
+void Pon(sqlite3_vfs* vfs, const char* nombre, F& real, F anotado)
+{
+    if (const auto actual = reinterpret_cast<F>(vfs->xGetSystemCall(vfs, nombre)); actual && actual != anotado) {
+        real = actual;
+        vfs->xSetSystemCall(vfs, nombre, reinterpret_cast<sqlite3_syscall_ptr>(anotado));
+    }
+}
+
+const bool kEscriturasAnotadas = [] {
+    sqlite3_vfs* vfs = sqlite3_vfs_find("unix");
+    if (!vfs || vfs->iVersion < 3 || !vfs->xGetSystemCall || !vfs->xSetSystemCall)
+        return false;
+    Pon<Pwrite>(vfs, "pwrite", gPwrite, &PwriteAnotado);
+    Pon<Pwrite64>(vfs, "pwrite64", gPwrite64, &Pwrite64Anotado);
+    Pon<Write>(vfs, "write", gWrite, &WriteAnotado);
+    Pon<Ftruncate>(vfs, "ftruncate", gFtruncate, &FtruncateAnotado);
+    return true;
+}();
+
+// The error of the first failed write of the database db has open (its
+// file, or a log or journal beside it) on record; 0 when none is there.
+int FalloDeSusArchivos(sqlite3* db)
+{
+    const char* nombre = db ? sqlite3_db_filename(db, "main") : nullptr;
+    if (!nombre || !*nombre || tFallos.empty())
+        return 0;
+    const QFileInfo principal(QFile::decodeName(nombre));
+    const QString carpeta = QDir(principal.absolutePath()).canonicalPath();
+    for (const FalloEscritura& f : tFallos)
+        if (const QFileInfo i(f.ruta); i.absolutePath() == carpeta && i.fileName().startsWith(principal.fileName()))
+            return f.numero;
+    return 0;
+}
+} // namespace
+
+void OlvidaFallosEscritura()
+{
+    tFallos.clear();
+}
 
 int ErrorSistemaSQLite(sqlite3* db, int rc)
 {
-    const int sistema = db ? sqlite3_system_errno(db) : 0;
-    if (sistema != 0 || !db || ((rc & 0xff) != SQLITE_IOERR && (rc & 0xff) != SQLITE_FULL))
-        return sistema;
-    // A commit whose log could not be written leaves the engine's record
-    // empty; the log's and the file's own last error still hold it.
-    for (const int cual : {SQLITE_FCNTL_JOURNAL_POINTER, SQLITE_FCNTL_FILE_POINTER}) {
-        sqlite3_file* f = nullptr;
-        int numero = 0;
-        if (sqlite3_file_control(db, "main", cual, &f) == SQLITE_OK && f && f->pMethods
-            && f->pMethods->xFileControl(f, SQLITE_FCNTL_LAST_ERRNO, &numero) == SQLITE_OK && numero != 0)
+    const int primario = rc & 0xff;
+    if (db && (primario == SQLITE_IOERR || primario == SQLITE_FULL))
+        if (const int numero = FalloDeSusArchivos(db))
             return numero;
-    }
-    return 0;
+    // No write of this call failed: a full database is no system error, and
+    // any other is the engine's record of this call.
+    if (!db || primario == SQLITE_FULL)
+        return 0;
+    return sqlite3_system_errno(db);
 }
 
 QString MotivoSQLite(sqlite3* db, int rc, const QString& archivo)
@@ -30,10 +161,9 @@ QString MotivoSQLite(sqlite3* db, int rc, const QString& archivo)
     const auto escribir = [&](int numero) { return MotivoEscritura(archivo, numero); };
     switch (rc & 0xff) {
     case SQLITE_FULL:
-        // A write cut short by the disk leaves no system error behind.
-        return escribir(sistema == EFBIG ? EFBIG : ENOSPC);
+        return escribir(EsTamañoMaximo(sistema) ? sistema : ENOSPC);
     case SQLITE_IOERR:
-        if (sistema == ENOSPC || sistema == EDQUOT || sistema == EFBIG)
+        if (sistema == ENOSPC || sistema == EDQUOT || EsTamañoMaximo(sistema))
             return escribir(sistema);
         break;
     case SQLITE_READONLY:

@@ -261,7 +261,7 @@ bool DiscoLlenoSQLite(sqlite3* db, int codigo)
     if ((codigo & 0xff) == SQLITE_FULL)
         return true;
     const int sistema = (codigo & 0xff) == SQLITE_IOERR ? ErrorSistemaSQLite(db, codigo) : 0;
-    return sistema == ENOSPC || sistema == EDQUOT || sistema == EFBIG;
+    return sistema == ENOSPC || sistema == EDQUOT || EsTamañoMaximo(sistema);
 }
 
 int NumeroDeSQLite(int codigo, const QString& mensaje)
@@ -513,6 +513,7 @@ private:
 
     void AntesDe(sqlite3_stmt* st)
     {
+        OlvidaFallosEscritura();
         if (st && !sqlite3_stmt_readonly(st))
             AntesDeEscribir();
     }

@@ -1,5 +1,7 @@
 #include "platform/ConfirmaGuardado.h"
 
+#include "platform/ErrorEscritura.h"
+
 #include <QSaveFile>
 
 #include <cerrno>
@@ -8,7 +10,7 @@ bool ConfirmaGuardado(QSaveFile& f)
 {
     errno = 0;
     if (!f.flush()) {
-        const int error = errno ? errno : EIO;
+        const int error = ErrorDeEscritura(errno ? errno : EIO);
         f.cancelWriting();
         errno = error;
         return false;

@@ -5,6 +5,6 @@ class QSaveFile;
 // Commits only once all the file buffered has been written: QSaveFile's
 // commit flushes the buffer while closing without looking at the result, so
 // a write cut short there (a full disk, the limit on file size) would be
-// renamed into place truncated. False, with errno and nothing renamed, when
-// it fails.
+// renamed into place truncated. False, with errno (as ErrorDeEscritura
+// keeps it) and nothing renamed, when it fails.
 bool ConfirmaGuardado(QSaveFile& f);

@@ -38,7 +38,7 @@ bool EscribeTodo(int fd, const char* datos, qint64 largo, int& error)
         if (n < 0) {
             if (errno == EINTR)
                 continue;
-            error = errno;
+            error = ErrorDeEscritura(errno);
             return false;
         }
         if (n == 0) {
@@ -178,14 +178,9 @@ QString MotivoSistema(int numeroSistema)
     switch (numeroSistema) {
     case 0: return {};
     case ENOSPC: case EDQUOT: return QStringLiteral("el disco está lleno");
-    case EFBIG: {
-        // A limit on this program's files (ulimit -f), or else the largest
-        // file the disk's format holds.
-        struct rlimit limite { };
-        if (::getrlimit(RLIMIT_FSIZE, &limite) == 0 && limite.rlim_cur != RLIM_INFINITY)
-            return kTamañoMaximo + QStringLiteral(" que se le permite a este programa");
-        return kTamañoMaximo + QStringLiteral(" que admite ese disco");
-    }
+    case EFBIG: return MotivoSistema(ErrorDeEscritura(EFBIG));
+    case kTamañoMaximoPrograma: return kTamañoMaximo + QStringLiteral(" que se le permite a este programa");
+    case kTamañoMaximoDisco: return kTamañoMaximo + QStringLiteral(" que admite ese disco");
     case EACCES: case EPERM: return QStringLiteral("no hay permiso para escribir allí");
     case EROFS: return QStringLiteral("el disco es de sólo lectura");
     case ENOENT: case ENOTDIR: return QStringLiteral("la carpeta no existe");

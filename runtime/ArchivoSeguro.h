@@ -3,6 +3,8 @@
 // (a FIFO, a device or a folder is refused at once, never waited on), files
 // written whole under a temporary name and renamed, and the system's reason
 // for a failure in Spanish.
+#include "platform/ErrorEscritura.h"
+
 #include <QByteArray>
 #include <QIODevice>
 #include <QString>
@@ -39,7 +41,8 @@ mode_t MascaraCreacion();
 std::function<qint64(const QString&)>& EspacioLibre();
 
 // Why a file operation failed, in words a teacher can act on ("el disco está
-// lleno"), for an errno value.
+// lleno"), for an errno value or one kept by ErrorDeEscritura. A bare EFBIG,
+// kept by no such call, is said by the limit in force now.
 QString MotivoSistema(int numeroSistema);
 // Whether a reason tells of a file stopped at the largest size it may have
 // (EFBIG), which the runtime's number counts as a full disk.

@@ -1,4 +1,6 @@
 #include "runtime/ArchivoSeguro.h"
+#include "runtime/ErrorEjecucion.h"
+#include "runtime/FileFunction.h"
 
 #include "testsupport/LimiteArchivos.h"
 #include "testsupport/LimiteEnHijo.h"
@@ -113,6 +115,24 @@ TEST(ArchivoSeguro, DiscoLlenoDejaElAnteriorYLoDice)
     EXPECT_EQ(motivo, MotivoLimiteTamaño());
     EXPECT_EQ(tmp.Lee(QStringLiteral("foto.jpg")), QByteArray("anterior"));
     EXPECT_EQ(Sobrantes(tmp.Ruta()), QStringList{QStringLiteral("foto.jpg")});
+}
+
+// The reason is the failure's own: said after the limit is lifted (or set
+// by another hand), it still names the limit the write met.
+TEST(ArchivoSeguro, ElLimiteSeDiceComoEraAlFallar)
+{
+    CarpetaTemporal tmp;
+    EscrituraArchivo f(tmp.Ruta(QStringLiteral("foto.jpg")));
+    {
+        LimiteTamañoArchivos limite(1000);
+        ASSERT_TRUE(f.Abre());
+        EXPECT_EQ(f.write(QByteArray(5000, 'n')), -1);
+    }
+    EXPECT_FALSE(f.Confirma());
+    EXPECT_EQ(f.Motivo(), MotivoLimiteTamaño());
+    EXPECT_EQ(NumeroErrorArchivo(f.ErrorSistema()), CodigoError::DiscoLleno);
+    EXPECT_TRUE(DiceTamañoMaximo(MotivoEscritura(tmp.Ruta(QStringLiteral("foto.jpg")), f.ErrorSistema())));
+    EXPECT_EQ(Sobrantes(tmp.Ruta()), QStringList{});
 }
 
 // The file renamed into place but its folder not flushed (a failing

@@ -1,5 +1,6 @@
 #include "runtime/FileFunction.h"
 
+#include "runtime/ArchivoSeguro.h"
 #include "runtime/ErrorEjecucion.h"
 
 #include <QDir>
@@ -332,7 +333,8 @@ std::int16_t NumeroErrorArchivo(int numeroSistema)
     case ENOTDIR: return CodigoError::RutaNoEncontrada;
     case EACCES: case EPERM: case EROFS: case ETXTBSY: return CodigoError::PermisoDenegado;
     case EEXIST: return CodigoError::ArchivoYaExiste;
-    case ENOSPC: case EDQUOT: case EFBIG: return CodigoError::DiscoLleno;
+    case ENOSPC: case EDQUOT: case EFBIG: case kTamañoMaximoPrograma: case kTamañoMaximoDisco:
+        return CodigoError::DiscoLleno;
     case EIO: return CodigoError::ErrorEntradaSalida;
     case ENAMETOOLONG: case EINVAL: return 52; // bad file name or number
     default: return CodigoError::ErrorAccesoRuta;

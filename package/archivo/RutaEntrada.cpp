@@ -18,7 +18,7 @@ namespace {
 
 [[noreturn]] void FalloArchivo(int porDefecto, const QString& ruta)
 {
-    const int sistema = errno;
+    const int sistema = ErrorDeEscritura(errno);
     const int n = sistema ? NumeroErrorArchivo(sistema) : porDefecto;
     // A full disk, or a file at the largest size it may have, is said with
     // the folder and which of the two.

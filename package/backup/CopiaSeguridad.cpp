@@ -96,7 +96,11 @@ struct ConexionSQLite {
         LanzaError(CodigoError::SinMemoria, {}, QStringLiteral("CopiaSeguridad"));
     if (rc == SQLITE_ERROR)
         rc = sqlite3_extended_errcode(db);
-    LanzaError(NumeroErrorSQLite(db, rc), MotivoSQLite(db, rc, ruta), QStringLiteral("CopiaSeguridad"));
+    const int numero = NumeroErrorSQLite(db, rc);
+    const QString motivo = MotivoSQLite(db, rc, ruta);
+    // Said: no later failure on this thread is to take it for its own.
+    OlvidaFallosEscritura();
+    LanzaError(numero, motivo, QStringLiteral("CopiaSeguridad"));
 }
 
 // A file from outside is opened read-only, with the schema's own code
@@ -294,7 +298,7 @@ void CopiaBytes(const QString& origen, const QString& destino)
     QFile o(origen), d(destino);
     // The system's reason, in Spanish; a full disk names the folder.
     const auto falla = [](const QString& ruta, bool escritura) {
-        const int e = errno ? errno : EIO;
+        const int e = ErrorDeEscritura(errno ? errno : EIO);
         LanzaError(NumeroErrorArchivo(e),
                    escritura ? MotivoEscritura(ruta, e)
                              : QStringLiteral("No se puede leer %1: %2.").arg(ruta, MotivoSistema(e)),
