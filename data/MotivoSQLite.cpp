@@ -72,6 +72,8 @@ Pwrite gPwrite = nullptr;
 Pwrite64 gPwrite64 = nullptr;
 Write gWrite = nullptr;
 Ftruncate gFtruncate = nullptr;
+using Fallocate = int (*)(int, off_t, off_t);
+Fallocate gFallocate = nullptr;
 
 ssize_t PwriteAnotado(int fd, const void* b, size_t n, off_t o)
 {
@@ -99,6 +101,14 @@ int FtruncateAnotado(int fd, off_t largo)
         AnotaFallo(fd, ErrorDeEscritura(errno, qint64(largo)));
     return r;
 }
+// posix_fallocate gives its error back instead of setting errno.
+int FallocateAnotado(int fd, off_t desde, off_t largo)
+{
+    const int r = gFallocate(fd, desde, largo);
+    if (r != 0 && r != EINTR && r != EINVAL && r != EOPNOTSUPP)
+        AnotaFallo(fd, ErrorDeEscritura(r, qint64(desde) + qint64(largo)));
+    return r;
+}
 
 // The engine's writes go through these from the first connection on.
 template <typename F>
@@ -118,6 +128,7 @@ const bool kEscriturasAnotadas = [] {
     Pon<Pwrite64>(vfs, "pwrite64", gPwrite64, &Pwrite64Anotado);
     Pon<Write>(vfs, "write", gWrite, &WriteAnotado);
     Pon<Ftruncate>(vfs, "ftruncate", gFtruncate, &FtruncateAnotado);
+    Pon<Fallocate>(vfs, "fallocate", gFallocate, &FallocateAnotado);
     return true;
 }();
 
