@@ -2,11 +2,16 @@
 
 #include <QFile>
 #include <QTemporaryDir>
+#include <atomic>
+#include <chrono>
 #include <csignal>
 #include <cstring>
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/mman.h>
 #include <sys/syscall.h>
+#include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -99,5 +104,139 @@ TEST(MapaVigilado, UnaSenalEnviadaSinManejadorAnteriorTerminaElProceso)
             std::_Exit(0);
         },
         "");
+}
+
+std::atomic<bool> gEnElManejador{false};
+std::atomic<bool> gSigue{false};
+
+void EsperaEnElManejador()
+{
+    gEnElManejador.store(true);
+    while (!gSigue.load())
+        ::sched_yield();
+}
+
+// A range let go (the engine unmaps it, and something else is mapped
+// there) while another thread's fault in it is being handled: the page of
+// the new mapping is never zeroed; the range is let go once that fault is
+// handled.
+TEST(MapaVigilado, UnaRanuraNoSeSueltaMientrasSeAtiendeUnFalloEnElla)
+{
+    QTemporaryDir dir;
+    const QByteArray ruta = QFile::encodeName(dir.filePath(QStringLiteral("BD.mdb")));
+    const long pagina = ::sysconf(_SC_PAGESIZE);
+    {
+        QFile f(QFile::decodeName(ruta));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        ASSERT_EQ(f.write(QByteArray(2 * pagina, 'x')), 2 * pagina);
+    }
+    const int fd = ::open(ruta.constData(), O_RDONLY);
+    ASSERT_GE(fd, 0);
+    auto* p = static_cast<char*>(::mmap(nullptr, size_t(2 * pagina), PROT_READ, MAP_SHARED, fd, 0));
+    ::close(fd);
+    ASSERT_NE(p, MAP_FAILED);
+    auto vigia = std::make_unique<MapaVigilado>(p, size_t(2 * pagina));
+    ASSERT_TRUE(vigia->Vigilado());
+    ASSERT_EQ(::truncate(ruta.constData(), pagina), 0);
+    gEnElManejador = false;
+    gSigue = false;
+    MapaVigilado::AlHallar() = EsperaEnElManejador;
+    char leido = 'x';
+    std::thread lector([&] { leido = *static_cast<volatile char*>(p + pagina); });
+    while (!gEnElManejador.load())
+        std::this_thread::yield();
+    std::atomic<bool> otroMapa{false};
+    std::thread engine([&] {
+        vigia.reset();
+        void* q = ::mmap(p + pagina, size_t(pagina), PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_FIXED, -1, 0);
+        if (q != MAP_FAILED)
+            static_cast<char*>(q)[0] = 'y';
+        otroMapa = q != MAP_FAILED;
+    });
+    // Time enough for the range to be let go if nothing held it.
+    for (int i = 0; i < 200 && !otroMapa.load(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    const bool antesDeTiempo = otroMapa.load();
+    gSigue = true;
+    lector.join();
+    engine.join();
+    MapaVigilado::AlHallar() = nullptr;
+    EXPECT_FALSE(antesDeTiempo);
+    EXPECT_TRUE(otroMapa.load());
+    EXPECT_EQ(leido, 0);
+    EXPECT_EQ(p[pagina], 'y');
+    ::munmap(p, size_t(2 * pagina));
+}
+
+// One try, in a process of its own: a handler another thread installs
+// while the watch installs its own is either the one the watch's replaced,
+// and a signal sent goes to it, or the one that replaced the watch's. 0 when
+// so; a signal taken by no one ends the process.
+int UnIntento(int demora)
+{
+    std::atomic<bool> ya{false};
+    std::thread otro([&] {
+        while (!ya.load())
+            ;
+        for (volatile int i = 0; i < demora; i = i + 1)
+            ;
+        struct sigaction a { };
+        a.sa_sigaction = Cuenta;
+        a.sa_flags = SA_SIGINFO;
+        sigemptyset(&a.sa_mask);
+        ::sigaction(SIGBUS, &a, nullptr);
+    });
+    static const char algo[1] = {};
+    ya = true;
+    MapaVigilado vigia(algo, sizeof algo);
+    otro.join();
+    ::kill(::getpid(), SIGBUS);
+    return gLlegadas == 1 ? 0 : 2;
+}
+
+TEST(MapaVigilado, UnManejadorInstaladoMientrasSeInstalaElSuyoNoSePierde)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            int malos = 0;
+            for (int i = 0; i < 1200; ++i) {
+                const pid_t hijo = ::fork();
+                if (hijo == 0)
+                    std::_Exit(UnIntento(i * 7 % 300));
+                int estado = 0;
+                ::waitpid(hijo, &estado, 0);
+                malos += !(WIFEXITED(estado) && WEXITSTATUS(estado) == 0);
+            }
+            std::fprintf(stderr, "perdidos %d\n", malos);
+            std::_Exit(malos == 0 ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
+}
+
+// A library that installs its own handler after the watch's takes the
+// watch away: a range is not watched then, and one read meanwhile is
+// counted, so whoever read it trusts nothing of it.
+TEST(MapaVigilado, UnManejadorInstaladoDespuesSeNotaAntesDeFiarseDeLoLeido)
+{
+    static const char algo[2] = {};
+    MapaVigilado primero(algo, 1);
+    ASSERT_TRUE(primero.Vigilado());
+    const unsigned long antes = MapaVigilado::Cortes();
+    struct sigaction suyo { }, nuestro { };
+    suyo.sa_sigaction = Cuenta;
+    suyo.sa_flags = SA_SIGINFO;
+    sigemptyset(&suyo.sa_mask);
+    ASSERT_EQ(::sigaction(SIGBUS, &suyo, &nuestro), 0);
+    bool vigilado = true;
+    unsigned long despues = 0;
+    {
+        MapaVigilado segundo(algo + 1, 1);
+        vigilado = segundo.Vigilado();
+        despues = MapaVigilado::Cortes();
+    }
+    ::sigaction(SIGBUS, &nuestro, nullptr);
+    EXPECT_FALSE(vigilado);
+    EXPECT_NE(despues, antes);
 }
 } // namespace

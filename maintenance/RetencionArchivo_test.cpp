@@ -15,6 +15,7 @@
 #include <QTemporaryDir>
 #include <atomic>
 #include <cerrno>
+#include <csignal>
 #include <cstdlib>
 #include <dirent.h>
 #include <dlfcn.h>
@@ -463,6 +464,46 @@ TEST_F(RetencionArchivo, UnArchivoAcortadoMientrasSeLeeNoTumbaLaReparacion)
             }
         }
         EXPECT_GT(pasos, 0);
+    }
+}
+} // namespace
+
+namespace {
+void OtroManejador(int, siginfo_t*, void*) {}
+
+// A library loaded into the process installs its own bus-error handler
+// while the repair reads its mapping: a cut would no longer be caught, so
+// nothing read is trusted. The repair fails with the reason and keeps the
+// file as it was; on a sound file too.
+TEST_F(RetencionArchivo, UnManejadorQueOtraBibliotecaInstalaMientrasSeLeeNoSeDaPorVigilado)
+{
+    for (bool dañada : {true, false}) {
+        SCOPED_TRACE(dañada);
+        Nueva();
+        if (dañada)
+            Daña(false);
+        const QByteArray archivo = BytesDe(bd);
+        struct sigaction antes { };
+        bool puesto = false;
+        ArchivoRetenido::TrasMapear() = [&] {
+            if (puesto)
+                return;
+            struct sigaction suyo { };
+            suyo.sa_sigaction = OtroManejador;
+            suyo.sa_flags = SA_SIGINFO;
+            sigemptyset(&suyo.sa_mask);
+            puesto = ::sigaction(SIGBUS, &suyo, &antes) == 0;
+        };
+        const ArchivoBD::Informe inf = ArchivoBD::Repara(bd);
+        ArchivoRetenido::TrasMapear() = nullptr;
+        if (puesto)
+            ::sigaction(SIGBUS, &antes, nullptr);
+        ASSERT_TRUE(puesto);
+        EXPECT_EQ(inf.resultado, ArchivoBD::Resultado::Fallo);
+        EXPECT_TRUE(inf.motivo.startsWith(QStringLiteral("Error de lectura o escritura en %1")
+                                              .arg(QDir::toNativeSeparators(bd))))
+            << inf.motivo.toStdString();
+        EXPECT_EQ(BytesDe(bd), archivo);
     }
 }
 } // namespace
