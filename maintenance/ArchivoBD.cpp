@@ -1940,22 +1940,30 @@ bool Recupera(Conexion& c, const QString& destino, Informe& inf, LibroFilas& lib
     inf.perdidas += perdidasSinRowid;
     // Whether a view reads only names the repaired file holds: one that calls
     // a function or collation this connection lacks is the teacher's still.
-    auto legible = [&](const QString& sql) {
+    // With estricto, whether it is prepared with no fault at all.
+    auto legible = [&](const QString& sql, bool estricto = false) {
         sqlite3_stmt* st = nullptr;
         const bool bien = sqlite3_prepare_v2(c.db, sql.toUtf8().constData(), -1, &st, nullptr) == SQLITE_OK;
         const QString error = bien ? QString() : QString::fromUtf8(sqlite3_errmsg(c.db));
         sqlite3_finalize(st);
-        return bien || !(error.startsWith(QLatin1String("no such table")) || error.startsWith(QLatin1String("no such column")));
+        return bien
+               || (!estricto
+                   && !(error.startsWith(QLatin1String("no such table")) || error.startsWith(QLatin1String("no such column"))));
+    };
+    // Its description, made in the new file; empty where it names no kind.
+    auto enNuevo = [](const Objeto& o) {
+        QString sql = o.sql;
+        const qsizetype p = sql.indexOf(o.tipo == QLatin1String("index") ? QStringLiteral("INDEX") : o.tipo.toUpper(),
+                                        0, Qt::CaseInsensitive);
+        if (p < 0)
+            return QString();
+        return sql.insert(p + o.tipo.size(), QStringLiteral(" nuevo."));
     };
     for (const Objeto& o : objetos)
         if (o.tipo != QLatin1String("table") && !o.sql.isEmpty() && !o.dañada) {
-            QString sql = o.sql;
-            const qsizetype p = sql.indexOf(o.tipo == QLatin1String("index") ? QStringLiteral("INDEX")
-                                                                              : o.tipo.toUpper(),
-                                            0, Qt::CaseInsensitive);
-            if (p < 0)
+            const QString sql = enNuevo(o);
+            if (sql.isEmpty())
                 continue;
-            sql.insert(p + o.tipo.size(), QStringLiteral(" nuevo."));
             // An index that the recovered rows break is left out, told; a
             // write that fails is not.
             if (!escribe(sql) && !libro.Fallido())
@@ -1981,6 +1989,65 @@ bool Recupera(Conexion& c, const QString& destino, Informe& inf, LibroFilas& lib
         if (o.tipo == QLatin1String("trigger") && sinLeer.contains(o.tabla, Qt::CaseInsensitive)
             && !inf.sinRehacer.contains(o.nombre))
             inf.sinRehacer << o.nombre;
+    // A trigger is made whatever its steps name, and then fails every write
+    // to its table where one names a table whose description was lost or a
+    // view left out: the programs could write there no more. The statements
+    // that fire a table's triggers are prepared, never run; where they are
+    // not prepared soundly, each trigger of the table is tried alone (a
+    // fault of one hides another's), and one that spoils them stays out,
+    // told.
+    auto disparables = [&](const QString& tabla, bool estricto) {
+        const QString t = QStringLiteral("nuevo.") + Citado(tabla);
+        QStringList asignaciones;
+        sqlite3_stmt* st = nullptr;
+        if (sqlite3_prepare_v2(c.db, "select name from pragma_table_xinfo(?1, 'nuevo') where hidden < 2;", -1, &st,
+                               nullptr)
+            == SQLITE_OK) {
+            const QByteArray nombre = tabla.toUtf8();
+            sqlite3_bind_text(st, 1, nombre.constData(), int(nombre.size()), SQLITE_TRANSIENT);
+            while (sqlite3_step(st) == SQLITE_ROW) {
+                const QString col = Citado(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0))));
+                asignaciones << col + QStringLiteral(" = ") + col;
+            }
+        }
+        sqlite3_finalize(st);
+        return legible(QStringLiteral("insert into %1 default values;").arg(t), estricto)
+               && legible(QStringLiteral("delete from %1;").arg(t), estricto)
+               && (asignaciones.isEmpty()
+                   || legible(QStringLiteral("update %1 set %2;").arg(t, asignaciones.join(u',')), estricto));
+    };
+    QStringList conDisparadores;
+    for (const Objeto& o : objetos)
+        if (o.tipo == QLatin1String("trigger") && !o.sql.isEmpty() && !o.dañada && !inf.sinRehacer.contains(o.nombre)
+            && !conDisparadores.contains(o.tabla, Qt::CaseInsensitive))
+            conDisparadores << o.tabla;
+    for (const QString& tabla : std::as_const(conDisparadores)) {
+        if (disparables(tabla, true))
+            continue;
+        QList<const Objeto*> suyos;
+        for (const Objeto& o : objetos)
+            if (o.tipo == QLatin1String("trigger") && !o.sql.isEmpty() && !o.dañada && !inf.sinRehacer.contains(o.nombre)
+                && o.tabla.compare(tabla, Qt::CaseInsensitive) == 0)
+                suyos << &o;
+        auto quita = [&](const Objeto* o) { return escribe(QStringLiteral("drop trigger nuevo.%1;").arg(Citado(o->nombre))); };
+        for (const Objeto* o : std::as_const(suyos))
+            if (!quita(o))
+                return falla();
+        QList<const Objeto*> sanos;
+        for (const Objeto* o : std::as_const(suyos)) {
+            if (!escribe(enNuevo(*o)))
+                return falla();
+            if (disparables(tabla, false))
+                sanos << o;
+            else
+                inf.sinRehacer << o->nombre;
+            if (!quita(o))
+                return falla();
+        }
+        for (const Objeto* o : std::as_const(sanos))
+            if (!escribe(enNuevo(*o)))
+                return falla();
+    }
     if (!escribe(QStringLiteral("detach database nuevo;"))) {
         inf.motivo = libro.Fallido() ? libro.Motivo() : c.Error();
         return false;

@@ -504,3 +504,35 @@ TEST(EsquemaAjeno, UnaDescripcionDañadaSeRehaceComoLaDeSuVersion)
 }
 } // namespace
 
+
+// A teacher's triggers on a program's table whose steps name a table whose
+// description was lost, or a view left out: made again, every write the
+// programs make to that table would fail. They are left out, told; the
+// teacher's other triggers on it, sound or calling another program's
+// function, are made again.
+TEST_F(ReparaEsquema, UnDisparadorQueNombraLoQueNoSeRehizoSeDejaFuera)
+{
+    for (const BaseEsquema& b : bases_) {
+        SCOPED_TRACE(Nombre(b).toStdString());
+        const QString bd = Copia(b);
+        EjecutaEn(bd, "create trigger MiRegistro after insert on Categs begin "
+                      "insert into MisNotas (Alumno, Nota) values (new.rowid, 0); end;"
+                      "create trigger MiBaja before delete on Categs begin "
+                      "select count(*) from MisAprobados; end;"
+                      "create trigger MiSano after insert on Categs begin delete from Videos where 0; end;"
+                      "create trigger MiAjeno after delete on Categs begin select OtraFuncion(old.Categ1); end;");
+        ASSERT_TRUE(CambiaDescripcion(bd, b.tp, "CREATE TABLE MisNotas (", '#'));
+        Contenido antes = b.antes;
+        antes.take(QStringLiteral("MisNotas"));
+        const ArchivoBD::Informe inf = Repara(bd, antes, true);
+        QStringList fuera = inf.sinRehacer;
+        fuera.sort();
+        EXPECT_EQ(fuera.join(u' ').toStdString(), "MiBaja MiRegistro MisAprobados");
+        EXPECT_EQ(Enteros(bd, QStringLiteral("select count(*) from sqlite_master where type = 'trigger' and name in "
+                                             "('MiSano', 'MiAjeno');")),
+                  QList<qint64>{2});
+        const QString registro = ArchivoBD::Registro(inf).join(u'\n');
+        EXPECT_TRUE(registro.contains(QStringLiteral("«MiRegistro» no se pudo hacer de nuevo"))) << registro.toStdString();
+        EXPECT_NO_FATAL_FAILURE(EjecutaEn(bd, "insert into Categs (Categ1) values ('Nueva');"));
+    }
+}
