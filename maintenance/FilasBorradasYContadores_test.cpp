@@ -580,11 +580,15 @@ QList<std::pair<qint64, int>> Divisores(const QByteArray& p)
 // pointer of its root led into such a free interior page, whose children
 // are free leaves of deleted rows (or live ones), and the trunk lost: the
 // live interior page and its leaves are loose and claim the range, whatever
-// the old page's dividers say; no deleted row comes back.
+// the old page's dividers say; no deleted row comes back. So too where the
+// live page's child pointer for those keys is damaged too, into another
+// tree's page: one such child does not make it an old copy whose pages were
+// given out.
 TEST(CopiasSueltas, UnHijoQueLlevaAUnaPaginaInteriorLibreNoDevuelveFilasBorradas)
 {
-    for (int tp : {1024, 4096}) {
+    for (const auto& [tp, hijoAjeno] : {std::pair{1024, false}, {4096, false}, {1024, true}, {4096, true}}) {
         SCOPED_TRACE(tp);
+        SCOPED_TRACE(hijoAjeno);
         QTemporaryDir dir;
         const QString bd = dir.filePath(QStringLiteral("BD.mdb"));
         const int n = tp == 1024 ? 6000 : 40000;
@@ -618,6 +622,16 @@ TEST(CopiasSueltas, UnHijoQueLlevaAUnaPaginaInteriorLibreNoDevuelveFilasBorradas
         const qint64 tronco = Entero32(PaginaActual(bd, 1, tp), 32);
         ASSERT_GT(tronco, 0);
         ASSERT_NE(tronco, libre);
+        if (hijoAjeno) {
+            const qint64 viva = Entero32(PaginaActual(bd, raiz, tp), donde);
+            int suyo = 8;
+            for (const auto& [k, o] : Divisores(PaginaActual(bd, viva, tp)))
+                if (clave <= k) {
+                    suyo = o;
+                    break;
+                }
+            LlevaA(bd, tp, viva, suyo, RaizDe(bd, QStringLiteral("Categs")));
+        }
         LlevaA(bd, tp, raiz, donde, libre);
         EscribePagina(bd, tronco, tp, 0, QByteArray(tp, '\0'));
         Reparada r;

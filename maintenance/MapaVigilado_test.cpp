@@ -196,6 +196,13 @@ int UnIntento(int demora)
 
 TEST(MapaVigilado, UnManejadorInstaladoMientrasSeInstalaElSuyoNoSePierde)
 {
+#if defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "the thread sanitizer's own sigaction keeps a table of handlers it reads and writes in two steps";
+#elif defined(__has_feature)
+#if __has_feature(thread_sanitizer)
+    GTEST_SKIP() << "the thread sanitizer's own sigaction keeps a table of handlers it reads and writes in two steps";
+#endif
+#endif
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(
         {

@@ -397,6 +397,7 @@ public:
         ultimaClave_ = kMin;
         seguido_ = true;
         hojasBajo_.clear();
+        viejas_.clear();
         ranuras_.clear();
         Nodo(raiz, kMin, kMax, true, 0);
         Resuelve(kMin);
@@ -687,25 +688,47 @@ public:
             if (!suyas.empty())
                 hasta = std::max(hasta, suyas.back().rowid);
         }
-        if (const std::uint32_t hoja = HojaBajo(p, kMin))
-            HojaCualquiera(hoja, filas);
+        // Its table is told by the first leaf it leads to that holds rows:
+        // the child pointer lost may be its first.
+        for (size_t i = 0; i <= divisores.size() && filas.empty(); ++i)
+            if (i == 0 || divisores[i - 1] < kMax)
+                if (const std::uint32_t hoja = HojaBajo(p, i == 0 ? kMin : divisores[i - 1] + 1))
+                    HojaCualquiera(hoja, filas);
         if (!filas.empty())
             desde = std::min(desde, filas.front().rowid);
         return true;
     }
 
+    // Whether more than half of the children of table interior page p are
+    // pages another tree holds, or an index's pages (a table's tree holds
+    // none, loose or not).
+    bool HijosAjenos(std::uint32_t p) const
+    {
+        int n = 0;
+        const unsigned char* celdas = Valida(p) && Pagina(p)[Cabecera(p)] == 5 ? Celdas(p, n) : nullptr;
+        if (!celdas)
+            return false;
+        int ajenos = 0;
+        for (int i = 0; i <= n; ++i) {
+            const int o = i < n ? (celdas[2 * i] << 8) | celdas[2 * i + 1] : Cabecera(p) + 8;
+            if (i < n && (o < Cabecera(p) + 12 || o + 4 > util_))
+                return false;
+            const std::uint32_t hijo = Entero32(Pagina(p) + o);
+            if (Valida(hijo) && hijo >= 2 && (DeOtroArbol(hijo) || Pagina(hijo)[Cabecera(hijo)] == 2
+                                              || Pagina(hijo)[Cabecera(hijo)] == 10))
+                ++ajenos;
+        }
+        return 2 * ajenos > n + 1;
+    }
+
     // The leaf an interior page leads to for key k, down its dividers; 0
-    // where no sound table page leads there. ajena: the way leads into a
-    // page another tree holds (an index's, another table's, a row's
-    // overflow).
-    std::uint32_t HojaBajo(std::uint32_t p, std::int64_t k, bool* ajena = nullptr) const
+    // where no sound table page leads there, or the way leads into a page
+    // another tree holds (an index's, another table's, a row's overflow).
+    std::uint32_t HojaBajo(std::uint32_t p, std::int64_t k) const
     {
         for (int profundidad = 0; Valida(p) && profundidad <= kProfundidadMaxima; ++profundidad) {
-            if (profundidad > 0 && DeOtroArbol(p)) {
-                if (ajena)
-                    *ajena = true;
+            if (profundidad > 0 && DeOtroArbol(p))
                 return 0;
-            }
             const int tipo = Pagina(p)[Cabecera(p)];
             if (tipo == 13)
                 return p;
@@ -1205,13 +1228,17 @@ private:
                 return (r.desde == kMin || s.claves.front() > r.desde) && (r.abierto || s.claves.back() <= r.hasta);
             }))
             return false;
-        // A live page's children are its table's alone: a loose page
-        // leading into another tree is an old copy whose pages were given
-        // out again.
-        bool ajena = false;
-        const std::uint32_t hoja = HojaBajo(s.pagina, h.rowid, &ajena);
-        if (ajena)
+        // A live page's children are its table's alone: a loose page most
+        // of whose children are other trees' is an old copy whose pages were
+        // given out again. One such child alone may be a live page's
+        // pointer damaged: no page of the table leads there, as where a
+        // child is lost.
+        auto [vieja, nuevaVieja] = viejas_.try_emplace(s.pagina, false);
+        if (nuevaVieja)
+            vieja->second = HijosAjenos(s.pagina);
+        if (vieja->second)
             return false;
+        const std::uint32_t hoja = HojaBajo(s.pagina, h.rowid);
         if (!hoja)
             return true;
         auto [i, nueva] = hojasBajo_.try_emplace(hoja);
@@ -1432,6 +1459,9 @@ private:
     // The rows of the leaves loose interior pages lead to, by page, for the
     // table being walked.
     std::unordered_map<std::uint32_t, std::vector<Huella>> hojasBajo_;
+    // Whether each loose interior page looked at is an old copy, for the
+    // table being walked.
+    std::unordered_map<std::uint32_t, bool> viejas_;
     // The ranges the pointers on the way down to the page being read give,
     // below the root.
     std::vector<Hueco> ranuras_;
