@@ -1693,8 +1693,11 @@ bool CompletaEsquema(Conexion& c, QList<Objeto>& objetos, bool entera, Informe& 
     return true;
 }
 
+// enSuArchivo: the teacher's views that name the file itself ("main."),
+// which a view made in another file attached beside it cannot; they are
+// made once the new file stands alone (HazEnSuArchivo).
 bool Recupera(Conexion& c, const QString& destino, Informe& inf, LibroFilas& libro, std::uint32_t cortada,
-              const QString& diario)
+              const QString& diario, QList<Objeto>& enSuArchivo)
 {
     using Paso = LibroFilas::Paso;
     QList<Objeto> objetos;
@@ -1966,8 +1969,13 @@ bool Recupera(Conexion& c, const QString& destino, Informe& inf, LibroFilas& lib
                 continue;
             // An index that the recovered rows break is left out, told; a
             // write that fails is not.
-            if (!escribe(sql) && !libro.Fallido())
-                inf.sinRehacer << o.nombre;
+            if (!escribe(sql) && !libro.Fallido()) {
+                if (o.tipo == QLatin1String("view")
+                    && QString::fromUtf8(sqlite3_errmsg(c.db)).contains(QLatin1String("cannot reference objects in database")))
+                    enSuArchivo << o;
+                else
+                    inf.sinRehacer << o.nombre;
+            }
             if (libro.Fallido())
                 return falla();
         }
@@ -1978,6 +1986,7 @@ bool Recupera(Conexion& c, const QString& destino, Informe& inf, LibroFilas& lib
     QStringList sinLeer;
     for (const Objeto& o : objetos)
         if (o.tipo == QLatin1String("view") && !o.sql.isEmpty() && !o.dañada && !inf.sinRehacer.contains(o.nombre)
+            && std::none_of(enSuArchivo.cbegin(), enSuArchivo.cend(), [&](const Objeto& v) { return v.nombre == o.nombre; })
             && !legible(QStringLiteral("select * from nuevo.%1 limit 0;").arg(Citado(o.nombre))))
             sinLeer << o.nombre;
     for (const QString& v : std::as_const(sinLeer)) {
@@ -2549,6 +2558,39 @@ static QString Cambiada(Conexion& c, const QByteArray& estado, unsigned long cor
 // keeps no rows of its own) is told to be made again. The rows of its
 // index's tables that this adds or takes go to the ledger. False when a
 // write failed: the ledger keeps why.
+// The views Recupera could not make beside the file, made in it now alone;
+// one that cannot be made or read is left out, told. False when a write
+// failed.
+static bool HazEnSuArchivo(const QString& archivo, const QList<Objeto>& vistas, Informe& inf, LibroFilas& libro)
+{
+    if (vistas.isEmpty())
+        return true;
+    Conexion c;
+    if (!c.Abre(archivo, SQLITE_OPEN_READWRITE))
+        return libro.Escritura(c.db, SQLITE_CANTOPEN, archivo) != LibroFilas::Paso::Fallo;
+    for (const Objeto& o : vistas) {
+        const LibroFilas::Paso p = libro.Escritura(c.db, c.Ejecuta(o.sql), archivo);
+        if (p == LibroFilas::Paso::Fallo)
+            return false;
+        sqlite3_stmt* st = nullptr;
+        const bool hecha = p == LibroFilas::Paso::Hecho;
+        const int leida = hecha ? sqlite3_prepare_v2(c.db, QStringLiteral("select * from %1 limit 0;").arg(Citado(o.nombre))
+                                                               .toUtf8()
+                                                               .constData(),
+                                                     -1, &st, nullptr)
+                                : SQLITE_ERROR;
+        const QString error = leida == SQLITE_OK ? QString() : QString::fromUtf8(sqlite3_errmsg(c.db));
+        sqlite3_finalize(st);
+        if (hecha && !(error.startsWith(QLatin1String("no such table")) || error.startsWith(QLatin1String("no such column"))))
+            continue;
+        if (hecha && libro.Escritura(c.db, c.Ejecuta(QStringLiteral("drop view %1;").arg(Citado(o.nombre))), archivo)
+                         != LibroFilas::Paso::Hecho)
+            return false;
+        inf.sinRehacer << o.nombre;
+    }
+    return true;
+}
+
 static bool RehaceIndicesDeTexto(const QString& archivo, Informe& inf, LibroFilas& libro)
 {
     Conexion c;
@@ -2749,8 +2791,9 @@ Informe Repara(const QString& ruta)
     // The log as it stands, older copies of pages and all: no engine writes
     // it while the file is held, and the engine keeps no locks on it.
     const QString diario = conDiario ? ruta + QStringLiteral("-wal") : QString();
-    const bool recuperada = corregida.isEmpty() ? Recupera(*origen, temporal, inf, libro, cortada, diario)
-                                                : Recupera(fuente, temporal, inf, libro, cortada, diario);
+    QList<Objeto> enSuArchivo;
+    const bool recuperada = corregida.isEmpty() ? Recupera(*origen, temporal, inf, libro, cortada, diario, enSuArchivo)
+                                                : Recupera(fuente, temporal, inf, libro, cortada, diario, enSuArchivo);
     if (!corregida.isEmpty())
         CierraYBorra(fuente, corregida);
     // Rows read from a file another program changed may be wrong or
@@ -2758,7 +2801,7 @@ Informe Repara(const QString& ruta)
     if (!recuperada || !Cambiada(c, estado, cortes).isEmpty())
         return fallaLeida({});
     QString motivo;
-    if (!RehaceIndicesDeTexto(temporal, inf, libro))
+    if (!HazEnSuArchivo(temporal, enSuArchivo, inf, libro) || !RehaceIndicesDeTexto(temporal, inf, libro))
         return fallaLeida(libro.Motivo());
     if (CompruebaIntegridad(temporal, &motivo) != QLatin1String("ok"))
         return fallaLeida(QStringLiteral("La base de datos recuperada no superó la comprobación final. ") + motivo);

@@ -310,11 +310,12 @@ TEST_F(ReparaEsquema, LaTablaDeUnProfesorSinDescripcionSeGuardaAparte)
 // Sound views of a teacher's made again whatever they read: one over a view
 // the list holds after it (the engine makes a view over a name not there
 // yet), one over the programs' tables, one over a table with no rows, one
-// calling a function of another program.
+// calling a function of another program, one naming the file itself.
 TEST_F(ReparaEsquema, LasVistasSanasDeUnProfesorSeRehacen)
 {
-    const QStringList vistas{QStringLiteral("MiLista"), QStringLiteral("MisBuenos"), QStringLiteral("MisPreguntas"),
-                             QStringLiteral("MisCursos"), QStringLiteral("MisRedondeos")};
+    const QStringList vistas{QStringLiteral("MiLista"),      QStringLiteral("MisBuenos"),
+                             QStringLiteral("MisPreguntas"), QStringLiteral("MisCursos"),
+                             QStringLiteral("MisRedondeos"), QStringLiteral("MisCategorias")};
     for (const BaseEsquema& b : bases_) {
         SCOPED_TRACE(Nombre(b).toStdString());
         const QString bd = Copia(b);
@@ -322,7 +323,8 @@ TEST_F(ReparaEsquema, LasVistasSanasDeUnProfesorSeRehacen)
                       "create view MisBuenos as select Alumno from MisNotas where Nota >= 8;"
                       "create view MisPreguntas as select Preg, Resp1 from Preguntas where Creador = 5;"
                       "create view MisCursos as select * from Cursos;"
-                      "create view MisRedondeos as select Alumno, MiRedondeo(Nota) from MisNotas;");
+                      "create view MisRedondeos as select Alumno, MiRedondeo(Nota) from MisNotas;"
+                      "create view MisCategorias as select Categ1 from main.Categs;");
         ASSERT_TRUE(CambiaDescripcion(bd, b.tp, "CREATE TABLE Videos (", '#'));
         const ArchivoBD::Informe inf = Repara(bd, b.antes, false);
         EXPECT_EQ(inf.sinRehacer.join(u' ').toStdString(), "");
@@ -333,6 +335,8 @@ TEST_F(ReparaEsquema, LasVistasSanasDeUnProfesorSeRehacen)
                 << v.toStdString();
         EXPECT_EQ(Enteros(bd, QStringLiteral("select count(*) from MiLista;")),
                   Enteros(bd, QStringLiteral("select count(*) from MisNotas where Nota >= 8;")));
+        EXPECT_EQ(Enteros(bd, QStringLiteral("select count(*) from MisCategorias;")),
+                  Enteros(bd, QStringLiteral("select count(*) from Categs;")));
     }
 }
 
