@@ -647,19 +647,22 @@ namespace {
 // children were since given to other trees (an index's, another table's):
 // with the trunk lost it is loose, but it is no live page a pointer lost
 // (a live page's children are its table's alone), and it puts none of the
-// rows its table's sound tree reaches apart.
+// rows its table's sound tree reaches apart. So too where the other tree's
+// page is itself loose: an index's page, of an index dropped since.
 TEST(CopiasSueltas, UnaPaginaInteriorViejaCuyosHijosSonDeOtroArbolNoApartaFilas)
 {
-    for (const char* otro : {"PregTest_TestNumPreg", "Categs"}) {
+    for (const char* otro : {"PregTest_TestNumPreg", "Categs", ""}) {
         SCOPED_TRACE(otro);
         const int tp = 1024;
         QTemporaryDir dir;
         const QString bd = dir.filePath(QStringLiteral("BD.mdb"));
-        // A teacher's table of another shape dropped: free pages.
+        // A teacher's table of another shape, and its index, dropped: free
+        // pages.
         BaseConTextos(bd, tp, 6000,
                       "create table Borrador (b blob);"
                       "with recursive n(i) as (select 1 union all select i + 1 from n where i < 200) "
                       "insert into Borrador select randomblob(300) from n;"
+                      "create index BorradorB on Borrador (substr(b, 1, 40));"
                       "drop table Borrador;");
         const Contenido antes = LeeContenido(bd);
         const qint64 raiz = RaizDe(bd, QStringLiteral("Textos"));
@@ -676,8 +679,19 @@ TEST(CopiasSueltas, UnaPaginaInteriorViejaCuyosHijosSonDeOtroArbolNoApartaFilas)
         const qint64 libre = Entero32(t, 8);
         // Its copy, each child but the first now the other tree's root.
         QByteArray vieja = interior;
+        qint64 suya = 0;
+        if (*otro) {
+            suya = RaizDe(bd, QString::fromUtf8(otro));
+        } else {
+            const QList<qint64> l = Enteros(bd, QStringLiteral("select pageno from dbstat;"));
+            const QSet<qint64> vivas(l.begin(), l.end());
+            for (qint64 p = 2; p <= QFileInfo(bd).size() / tp && suya == 0; ++p)
+                if (!vivas.contains(p) && p != libre && p != tronco && PaginaActual(bd, p, tp).at(0) == char(10))
+                    suya = p;
+        }
+        ASSERT_GT(suya, 0);
         QByteArray puntero(4, '\0');
-        qToBigEndian<quint32>(quint32(RaizDe(bd, QString::fromUtf8(otro))), puntero.data());
+        qToBigEndian<quint32>(quint32(suya), puntero.data());
         const QList<std::pair<qint64, int>> hijos = Divisores(vieja);
         ASSERT_GT(hijos.size(), 2);
         for (qsizetype i = 1; i < hijos.size(); ++i)
