@@ -798,15 +798,8 @@ TEST_F(CopiaServidor, UnaCarpetaSinVolcarNoDaLaSalidaPorHecha)
                 gSinIntercambio = false;
                 EXPECT_TRUE(BD().IsOpen());
                 const bool conserva = s == SalidaRestauracion::ConservaRestaurados;
-                if (!gCarpetaSinVolcar) {
-                    EXPECT_GT(n, 1);
-                    EXPECT_TRUE(h.hecha) << h.motivo.toStdString();
+                if (!FalloAlVolcar(h, n, datos))
                     break;
-                }
-                if (gRenombreSinVolcar)
-                    EXPECT_FALSE(h.hecha);
-                if (!h.hecha)
-                    EXPECT_EQ(h.motivo.toStdString(), MotivoEscritura(datos, EIO).toStdString());
                 // A way back left to the next start: one that cannot put it
                 // on disk says so and leaves it to the one after.
                 if (QFileInfo::exists(RutaVueltaAtras(datos)) && QFileInfo::exists(antes)) {

@@ -5,11 +5,13 @@
 // CopiaSeguridad_test), a way out killed at a step, and one taken on a
 // device whose folder flushes fail.
 #include "package/backup/SalidaRestauracion.h"
+#include "runtime/ArchivoSeguro.h"
 #include "testsupport/ProcesoHijo.h"
 
 #include <QByteArray>
 #include <QFile>
 #include <QList>
+#include <cerrno>
 #include <functional>
 #include <gtest/gtest.h>
 #include <sys/wait.h>
@@ -61,4 +63,22 @@ inline SalidaHecha TomaSalidaSinVolcar(const EntornoPaquete& entorno, SalidaRest
     gCarpetaSinVolcarDesde = 0;
     gCarpetaQueFalla.clear();
     return h;
+}
+
+// How a way out taken so must have answered: done where no flush failed
+// (once the failures start past its last one), never done with a rename
+// left not on disk, and a refusal names the file or folder and the
+// device's error. False when no flush failed.
+inline bool FalloAlVolcar(const SalidaHecha& h, int n, const QString& nombrado)
+{
+    if (!gCarpetaSinVolcar) {
+        EXPECT_GT(n, 1);
+        EXPECT_TRUE(h.hecha) << h.motivo.toStdString();
+        return false;
+    }
+    if (gRenombreSinVolcar)
+        EXPECT_FALSE(h.hecha);
+    if (!h.hecha)
+        EXPECT_EQ(h.motivo.toStdString(), MotivoEscritura(nombrado, EIO).toStdString());
+    return true;
 }

@@ -833,17 +833,10 @@ TEST_F(SalidaRestauracionArchivo, UnaCarpetaSinVolcarNoDaLaSalidaPorHecha)
                 gSinIntercambio = gEnlaceFalla = sinEnlaces ? EPERM : 0;
                 const SalidaHecha h = TomaSalidaSinVolcar(entorno, c.s, fechada, carpetaBD, n);
                 gSinIntercambio = gEnlaceFalla = 0;
-                if (!gCarpetaSinVolcar) {
-                    EXPECT_GT(n, 1);
-                    EXPECT_TRUE(h.hecha) << h.motivo.toStdString();
-                    break;
-                }
                 // Done only with each rename on disk (a removal after
                 // may be lost: the next start settles it).
-                if (gRenombreSinVolcar)
-                    EXPECT_FALSE(h.hecha);
-                if (!h.hecha)
-                    EXPECT_EQ(h.motivo.toStdString(), MotivoEscritura(base.ruta, EIO).toStdString());
+                if (!FalloAlVolcar(h, n, base.ruta))
+                    break;
                 const QStringList arranque = BorraRestosOperaciones(entorno);
                 EXPECT_FALSE(QFileInfo::exists(RutaVueltaAtras(base.ruta)));
                 if (QFileInfo::exists(antes)) {
