@@ -1935,6 +1935,14 @@ protected:
         ContextoDatos().bd = &base.bd;
         CopiaServidor::TearDown();
     }
+    // A mark the backup will hold (1), in a table of the server's own files.
+    void CreaMarca()
+    {
+        BD().Execute(u"create table MarcaCopia (x integer) engine=Aria"_s);
+        BD().Execute(u"insert into MarcaCopia (x) values (1)"_s);
+    }
+    // The marks the live data hold.
+    QString Marcas() { return Valor(u"select group_concat(x order by x) from MarcaCopia"_s); }
     // Every row of the table, each cell as text, in the order of its key.
     QStringList Filas(const QString& tabla, const QString& clave)
     {
@@ -1967,8 +1975,7 @@ protected:
 
 TEST_F(CopiaServidorReal, ElServidorDeVerdadSeDetieneSeCopiaYVuelve)
 {
-    BD().Execute(u"create table MarcaCopia (x integer) engine=Aria"_s);
-    BD().Execute(u"insert into MarcaCopia (x) values (1)"_s);
+    CreaMarca();
 
     QStringList lineas;
     bool fallida = true;
@@ -1998,8 +2005,7 @@ TEST_F(CopiaServidorReal, ElServidorDeVerdadSeDetieneSeCopiaYVuelve)
 // restore goes through once they may go, with the server up on its data.
 TEST_F(CopiaServidorReal, LosDatosAnterioresQueNoSeQuitanNoFrenanLaSiguiente)
 {
-    BD().Execute(u"create table MarcaCopia (x integer) engine=Aria"_s);
-    BD().Execute(u"insert into MarcaCopia (x) values (1)"_s);
+    CreaMarca();
     const QString antes = CarpetaAntesDeRestaurar(entorno.bdCarpetaDatos);
     {
         QFile f(entorno.bdCarpetaDatos + u"/fijo.txt"_s);
@@ -2035,8 +2041,7 @@ TEST_F(CopiaServidorReal, LosDatosAnterioresQueNoSeQuitanNoFrenanLaSiguiente)
 // folder's, never the live folder reached through the moved link.
 TEST_F(CopiaServidorReal, UnaCarpetaDeDatosNombradaPorUnEnlace)
 {
-    BD().Execute(u"create table MarcaCopia (x integer) engine=Aria"_s);
-    BD().Execute(u"insert into MarcaCopia (x) values (1)"_s);
+    CreaMarca();
     const QString real = entorno.bdCarpetaDatos;
     const QString enlace = tmp.Ruta(u"enlace"_s);
     ASSERT_TRUE(QFile::link(real, enlace));
@@ -2122,8 +2127,7 @@ TEST_F(CopiaServidorReal, SiNadiePuedeEntrarVuelvenLosDatosAnteriores)
     // A second user who may not administer, so that no case empties the table
     // by its key alone.
     BD().Execute(u"insert into Usuarios (Login, Nombre, Passwd, Admin) values ('ANA', 'Ana', 0, 0)"_s);
-    BD().Execute(u"create table MarcaCopia (x integer) engine=Aria"_s);
-    BD().Execute(u"insert into MarcaCopia (x) values (1)"_s);
+    CreaMarca();
     BD().Execute(u"create table UsuariosAntes engine=Aria as select * from Usuarios"_s);
     const QStringList usuarios = Filas(u"Usuarios"_s, u"`Id`"_s);
     const QStringList versiones = Filas(u"Versiones"_s, u"`Key`"_s);
@@ -2166,8 +2170,7 @@ TEST_F(CopiaServidorReal, SiNadiePuedeEntrarVuelvenLosDatosAnteriores)
 // the server up; a restore then runs.
 TEST_F(CopiaServidorReal, UnaRestauracionMuertaAlVolverSeDiceYSeResuelve)
 {
-    BD().Execute(u"create table MarcaCopia (x integer) engine=Aria"_s);
-    BD().Execute(u"insert into MarcaCopia (x) values (1)"_s);
+    CreaMarca();
     const QString copia = CopiaEnCarpeta();
     BD().Execute(u"insert into MarcaCopia (x) values (2)"_s);
     const QString antes = CarpetaAntesDeRestaurar(entorno.bdCarpetaDatos);
@@ -2182,7 +2185,7 @@ TEST_F(CopiaServidorReal, UnaRestauracionMuertaAlVolverSeDiceYSeResuelve)
         ASSERT_TRUE(WIFSIGNALED(estado)) << estado;
         Reconecta();
         ASSERT_TRUE(QFileInfo(antes).isDir());
-        EXPECT_EQ(Valor(u"select group_concat(x order by x) from MarcaCopia"_s), u"1"_s);
+        EXPECT_EQ(Marcas(), u"1"_s);
 
         const QStringList avisos = BorraRestosOperaciones(entorno);
         ASSERT_EQ(avisos.size(), 1);
@@ -2196,7 +2199,7 @@ TEST_F(CopiaServidorReal, UnaRestauracionMuertaAlVolverSeDiceYSeResuelve)
         EXPECT_TRUE(h.hecha) << h.motivo.toStdString();
         EXPECT_EQ(h.guardados, fechada);
         ASSERT_TRUE(BD().IsOpen());
-        EXPECT_EQ(Valor(u"select group_concat(x order by x) from MarcaCopia"_s), vuelve ? u"1,2"_s : u"1"_s);
+        EXPECT_EQ(Marcas(), vuelve ? u"1,2"_s : u"1"_s);
         // The side not kept, as a database of the server's.
         EXPECT_TRUE(QFileInfo::exists(fechada + u"/MarcaCopia.MAD"_s));
         EXPECT_FALSE(QFileInfo::exists(antes));
@@ -2204,7 +2207,7 @@ TEST_F(CopiaServidorReal, UnaRestauracionMuertaAlVolverSeDiceYSeResuelve)
 
         EXPECT_EQ(Restaura(copia), QStringList{});
         ASSERT_TRUE(BD().IsOpen());
-        EXPECT_EQ(Valor(u"select group_concat(x order by x) from MarcaCopia"_s), u"1"_s);
+        EXPECT_EQ(Marcas(), u"1"_s);
         QDir(fechada).removeRecursively();
         BD().Execute(u"insert into MarcaCopia (x) values (2)"_s);
     }
@@ -2216,13 +2219,11 @@ TEST_F(CopiaServidorReal, UnaRestauracionMuertaAlVolverSeDiceYSeResuelve)
 // earlier data once the way back is done, and the restored ones until then.
 TEST_F(CopiaServidorReal, UnaVueltaMuertaEnCadaPasoSeTerminaOSeNombraBien)
 {
-    BD().Execute(u"create table MarcaCopia (x integer) engine=Aria"_s);
-    BD().Execute(u"insert into MarcaCopia (x) values (1)"_s);
+    CreaMarca();
     const QString copia = CopiaEnCarpeta();
     BD().Execute(u"insert into MarcaCopia (x) values (2)"_s);
     const QString datos = entorno.bdCarpetaDatos;
     const QString antes = CarpetaAntesDeRestaurar(datos);
-    const auto marcas = [&] { return Valor(u"select group_concat(x order by x) from MarcaCopia"_s); };
     for (int n = 1;; ++n) {
         SCOPED_TRACE(n);
         ASSERT_LT(n, 10);
@@ -2233,7 +2234,7 @@ TEST_F(CopiaServidorReal, UnaVueltaMuertaEnCadaPasoSeTerminaOSeNombraBien)
             Restaura(copia);
         })));
         Reconecta();
-        ASSERT_EQ(marcas(), u"1"_s);
+        ASSERT_EQ(Marcas(), u"1"_s);
         ASSERT_TRUE(servidor->RecuerdaOrden());
         const QString fechada = NombreCopiaFechada(datos);
         const bool muerta = MuereEnPaso(n, [&] {
@@ -2254,7 +2255,7 @@ TEST_F(CopiaServidorReal, UnaVueltaMuertaEnCadaPasoSeTerminaOSeNombraBien)
                                                + u" los datos que había antes de ella, y en "_s + datos
                                                + u" los datos restaurados; "_s))
                 << arranque[0].toStdString();
-            EXPECT_EQ(marcas(), u"1"_s);
+            EXPECT_EQ(Marcas(), u"1"_s);
             usada = NombreCopiaFechada(datos);
             const SalidaHecha h = TomaSalidaRestauracion(entorno, SalidaRestauracion::VuelveAAnteriores, usada);
             EXPECT_TRUE(h.hecha) << h.motivo.toStdString();
@@ -2263,7 +2264,7 @@ TEST_F(CopiaServidorReal, UnaVueltaMuertaEnCadaPasoSeTerminaOSeNombraBien)
             EXPECT_EQ(arranque, QStringList{TextoVueltaHecha(fechada)});
         }
         ASSERT_TRUE(BD().IsOpen());
-        EXPECT_EQ(marcas(), u"1,2"_s);
+        EXPECT_EQ(Marcas(), u"1,2"_s);
         EXPECT_TRUE(QFileInfo::exists(usada + u"/MarcaCopia.MAD"_s));
         EXPECT_FALSE(QFileInfo::exists(antes));
         EXPECT_FALSE(QFileInfo::exists(RutaVueltaAtras(datos)));
@@ -2279,13 +2280,11 @@ TEST_F(CopiaServidorReal, UnaVueltaMuertaEnCadaPasoSeTerminaOSeNombraBien)
 // is in place and names the state; a way out then leaves it running.
 TEST_F(CopiaServidorReal, UnaRestauracionMuertaEnCadaPasoNoDejaElServidorParado)
 {
-    BD().Execute(u"create table MarcaCopia (x integer) engine=Aria"_s);
-    BD().Execute(u"insert into MarcaCopia (x) values (1)"_s);
+    CreaMarca();
     const QString copia = CopiaEnCarpeta();
     const QString datos = entorno.bdCarpetaDatos;
     const QString antes = CarpetaAntesDeRestaurar(datos);
     const QString marca = datos + u".servicio-detenido"_s;
-    const auto marcas = [&] { return Valor(u"select group_concat(x order by x) from MarcaCopia"_s); };
     for (int n = 1;; ++n) {
         SCOPED_TRACE(n);
         ASSERT_LT(n, 2000);
@@ -2315,9 +2314,9 @@ TEST_F(CopiaServidorReal, UnaRestauracionMuertaEnCadaPasoNoDejaElServidorParado)
         Reconecta();
         ASSERT_TRUE(BD().IsOpen());
         // The earlier data, or the backup's where the restore finished.
-        EXPECT_TRUE(marcas() == u"1,2"_s || marcas() == u"1"_s) << marcas().toStdString();
+        EXPECT_TRUE(Marcas() == u"1,2"_s || Marcas() == u"1"_s) << Marcas().toStdString();
         if (!muerta) {
-            EXPECT_EQ(marcas(), u"1"_s);
+            EXPECT_EQ(Marcas(), u"1"_s);
             break;
         }
         BD().Execute(u"delete from MarcaCopia where x = 2"_s);
