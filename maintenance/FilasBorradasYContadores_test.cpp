@@ -811,3 +811,61 @@ TEST(CopiasSueltas, UnaHojaSueltaDañadaPorEncimaDelContadorNoReclamaNada)
     }
 }
 } // namespace
+
+namespace {
+// The live leaf a child pointer lost (the pointer now leads to an older
+// copy of it on a free page, the trunk lost), damaged: a cell that cannot
+// be read, and most of its keys written over, rising, above the counter or
+// into a range of deleted rows; or most of its cells unreadable. A row of
+// it alike on the old copy shows it a state of that leaf: no deleted row of
+// the old copy comes back, and its rows are in their table, apart, or told.
+TEST(CopiasSueltas, UnaHojaVivaPerdidaConLaMayoriaDeSusClavesDañadas)
+{
+    enum Modo { Encima, Borradas, Ilegibles };
+    for (int tp : kTamaños)
+        for (Modo modo : {Encima, Borradas, Ilegibles}) {
+            SCOPED_TRACE(QStringLiteral("%1 %2").arg(tp).arg(int(modo)).toStdString());
+            QTemporaryDir dir;
+            const QString bd = dir.filePath(QStringLiteral("BD.mdb"));
+            BaseConTextos(bd, tp, 3000, "delete from Textos where \"Index\" between 1800 and 2900;");
+            const auto [padre, donde] = PunteroHacia(bd, tp, QStringLiteral("Textos"), 1000);
+            ASSERT_GT(padre, 0);
+            const qint64 hoja = Entero32(PaginaActual(bd, padre, tp), donde);
+            const QList<qint64> claves = ClavesDeHoja(PaginaActual(bd, hoja, tp));
+            ASSERT_GE(claves.size(), 6);
+            EjecutaEn(bd, QStringLiteral("pragma secure_delete=off; delete from Textos where \"Index\" = %1;")
+                              .arg(claves[claves.size() / 2])
+                              .toUtf8());
+            const QByteArray vieja = PaginaActual(bd, hoja, tp);
+            EjecutaEn(bd, QStringLiteral("pragma secure_delete=off; delete from Textos where \"Index\" in (%1, %2);")
+                              .arg(claves.first())
+                              .arg(claves.last())
+                              .toUtf8());
+            ASSERT_EQ(Entero32(PaginaActual(bd, padre, tp), donde), hoja);
+            const QList<qint64> vivas = ClavesDeHoja(PaginaActual(bd, hoja, tp));
+            const Contenido antes = LeeContenido(bd);
+            const qint64 tronco = Entero32(PaginaActual(bd, 1, tp), 32);
+            ASSERT_GT(tronco, 0);
+            const QByteArray t = PaginaActual(bd, tronco, tp);
+            ASSERT_GT(Entero32(t, 4), 0);
+            const qint64 libre = Entero32(t, 8);
+            EscribePagina(bd, libre, tp, 0, vieja);
+            LlevaA(bd, tp, padre, donde, libre);
+            EscribePagina(bd, tronco, tp, 0, QByteArray(tp, '\0'));
+            const int m = int(vivas.size()), desde = m / 2 - 1;
+            for (int i = desde; i < m; ++i)
+                if (modo == Ilegibles)
+                    EscribePagina(bd, hoja, tp, 8 + 2 * i, QByteArray(2, '\xff'));
+                else
+                    ASSERT_TRUE(CambiaClave(bd, tp, hoja, i, (modo == Encima ? 9000 : 1800) + i));
+            // And the pointer to its second cell leads past the page.
+            if (modo != Ilegibles)
+                EscribePagina(bd, hoja, tp, 10, QByteArray(2, '\xff'));
+            Reparada r;
+            ASSERT_NO_FATAL_FAILURE(ReparaYCompara(bd, antes, r));
+            SCOPED_TRACE(r.registro.join(u'\n').toStdString());
+            EXPECT_EQ(PerdidasSinDecir(antes, r.despues, r.apartadas, r.registro).join(u' ').toStdString(), "");
+            EXPECT_TRUE(r.inf.ConPerdidas());
+        }
+}
+} // namespace

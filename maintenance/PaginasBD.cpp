@@ -466,6 +466,8 @@ public:
         // An interior page: claves are the first key of the leaf it leads
         // to first and the last of the one it leads to last.
         bool interior = false;
+        // A damaged page most of whose keys are above the table's counter.
+        bool encima = false;
     };
     // The loose leaves whose rows fit table t, which no index read whole
     // speaks for.
@@ -1169,10 +1171,13 @@ private:
             // leaf (an old copy spread over two leaves, say). A key read
             // from a damaged page may be one written over, and still rise
             // with the rest: such a page is weighed where most of its keys
-            // lie, never where a key or two written over would put it.
-            if (s.entera ? !dentro(s.claves.front()) || !dentro(s.claves.back())
-                         : 2 * size_t(std::count_if(s.claves.begin(), s.claves.end(), dentro)) < s.claves.size())
+            // lie, never where a key or two written over would put it; but
+            // where a row of it is on the reached leaf, alike, it is a state
+            // of that very leaf, however many of its keys were written over.
+            if (s.entera && (!dentro(s.claves.front()) || !dentro(s.claves.back())))
                 continue;
+            const bool mayoria =
+                !s.encima && 2 * size_t(std::count_if(s.claves.begin(), s.claves.end(), dentro)) >= s.claves.size();
             suyas.clear();
             bool entera = true;
             if (!HojaSueltaEnParte(s.pagina, suyas, entera))
@@ -1188,7 +1193,7 @@ private:
             }
             for (std::int64_t k : claves)
                 sobra = sobra || (dentro(k) && !std::binary_search(enSuelta.begin(), enSuelta.end(), k));
-            if (!falta && !(sobra && alguna))
+            if ((!s.entera && !mayoria && !alguna) || (!falta && !(sobra && alguna)))
                 continue;
             // Which of the two is the older state is not told by their
             // keys: a key the loose page holds and the reached one lacks may
@@ -1823,7 +1828,8 @@ Informe Lee(QByteArrayView archivo, const QList<Tabla>& tablas, const QList<std:
     // leaves its rows' shape fits, a cell of one damaged or not, but those
     // holding a key above the last one it gave out, where its counter was
     // read soundly (a key read on a damaged page may be one written over:
-    // such a page is left out where most of its keys are above it).
+    // such a page claims a range only where a row of it is on the leaf
+    // reached there, where most of its keys are above it).
     if (!listaEntera) {
         std::vector<std::int64_t> tope(n, kMax);
         if (sec < n) {
@@ -1865,10 +1871,9 @@ Informe Lee(QByteArrayView archivo, const QList<Tabla>& tablas, const QList<std:
             for (size_t t = 0; t < n; ++t) {
                 const auto encima = std::count_if(filas.begin(), filas.end(),
                                                   [&](const Fila& f) { return f.rowid > tope[t]; });
-                if (inf.vivasConocidas[t] || (entera ? encima > 0 : 2 * size_t(encima) > filas.size())
-                    || !CabenTodas(filas, tablas[qsizetype(t)]))
+                if (inf.vivasConocidas[t] || (entera && encima > 0) || !CabenTodas(filas, tablas[qsizetype(t)]))
                     continue;
-                Archivo::Suelta s{p, {}, entera, false};
+                Archivo::Suelta s{p, {}, entera, false, !entera && 2 * size_t(encima) > filas.size()};
                 for (const Fila& f : filas)
                     s.claves.push_back(f.rowid);
                 sueltas[t].push_back(std::move(s));
