@@ -869,3 +869,42 @@ TEST(CopiasSueltas, UnaHojaVivaPerdidaConLaMayoriaDeSusClavesDañadas)
         }
 }
 } // namespace
+
+namespace {
+// The live leaf a child pointer lost, loose, the trunk lost, with the key of
+// one cell written over so that it breaks the order the rest keep: the row
+// read soundly under it is kept apart under its table, not told unreadable.
+TEST(CopiasSueltas, UnaFilaDeClaveDesordenadaEnUnaHojaSueltaSeGuardaAparte)
+{
+    for (int tp : kTamaños) {
+        SCOPED_TRACE(tp);
+        QTemporaryDir dir;
+        const QString bd = dir.filePath(QStringLiteral("BD.mdb"));
+        BaseConTextos(bd, tp, 3000, "delete from Textos where \"Index\" between 1800 and 2900;");
+        const auto [padre, donde] = PunteroHacia(bd, tp, QStringLiteral("Textos"), 1000);
+        ASSERT_GT(padre, 0);
+        const qint64 hoja = Entero32(PaginaActual(bd, padre, tp), donde);
+        const QList<qint64> claves = ClavesDeHoja(PaginaActual(bd, hoja, tp));
+        ASSERT_GE(claves.size(), 6);
+        const Contenido antes = LeeContenido(bd);
+        const qint64 tronco = Entero32(PaginaActual(bd, 1, tp), 32);
+        ASSERT_GT(tronco, 0);
+        const QByteArray t = PaginaActual(bd, tronco, tp);
+        ASSERT_GT(Entero32(t, 4), 0);
+        LlevaA(bd, tp, padre, donde, Entero32(t, 8));
+        EscribePagina(bd, tronco, tp, 0, QByteArray(tp, '\0'));
+        const int i = int(claves.size() / 2);
+        ASSERT_TRUE(CambiaClave(bd, tp, hoja, i, claves.first() - 1));
+        Reparada r;
+        ASSERT_NO_FATAL_FAILURE(ReparaYCompara(bd, antes, r));
+        SCOPED_TRACE(r.registro.join(u'\n').toStdString());
+        const QStringList suya = antes.value(QStringLiteral("Textos")).value(claves[i]).mid(1);
+        bool aparte = false;
+        for (const Apartada& ap : r.apartadas)
+            aparte = aparte || (ap.tablas.contains(QStringLiteral("Textos")) && ap.valores.mid(1) == suya);
+        EXPECT_TRUE(aparte);
+        EXPECT_EQ(r.inf.filasIlegibles, 0);
+        EXPECT_TRUE(r.inf.ConPerdidas());
+    }
+}
+} // namespace

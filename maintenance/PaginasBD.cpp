@@ -627,9 +627,11 @@ public:
 
     // As HojaSuelta, a cell that cannot be read, or whose key breaks the
     // rising order the rest keep, left out (entera: none was; fuera, when
-    // given, counts them): a live leaf cut off with a cell damaged still
-    // shows the keys it holds.
-    bool HojaSueltaEnParte(std::uint32_t p, std::vector<Fila>& filas, bool& entera, std::int64_t* fuera = nullptr)
+    // given, counts them; desordenadas, when given, takes the rows read
+    // soundly whose key broke the order): a live leaf cut off with a cell
+    // damaged still shows the keys it holds.
+    bool HojaSueltaEnParte(std::uint32_t p, std::vector<Fila>& filas, bool& entera, std::int64_t* fuera = nullptr,
+                           std::vector<Fila>* desordenadas = nullptr)
     {
         if (uso_[p] != Libre || Pagina(p)[0] != 13)
             return false;
@@ -652,6 +654,9 @@ public:
             if (!desorden[i]) {
                 dañada = dañada || (codificacion_ <= 1 && !TextosSanos(leidas[i].valores));
                 filas.push_back(std::move(leidas[i]));
+            } else if (desordenadas) {
+                leidas[i].dañada = true;
+                desordenadas->push_back(std::move(leidas[i]));
             }
         entera = filas.size() - antes == size_t(n);
         if (fuera)
@@ -2004,15 +2009,17 @@ Informe Lee(QByteArrayView archivo, const QList<Tabla>& tablas, const QList<std:
             continue;
         // A leaf with a cell that cannot be read, or whose key breaks the
         // order the rest keep: the rows read soundly are weighed as those
-        // of a whole leaf, told as read from a damaged page; the rest are
-        // told lost.
+        // of a whole leaf, told as read from a damaged page; those whose
+        // key broke the order are kept apart (below); the rest are told
+        // lost.
+        std::vector<Fila> desordenadas;
         if (!a.HojaSuelta(p, filas)) {
             filas.clear();
             bool entera = true;
             std::int64_t ilegibles = 0;
-            if (!a.HojaSueltaEnParte(p, filas, entera, &ilegibles))
+            if (!a.HojaSueltaEnParte(p, filas, entera, &ilegibles, &desordenadas))
                 continue;
-            inf.celdasSueltasIlegibles += ilegibles;
+            inf.celdasSueltasIlegibles += ilegibles - std::int64_t(desordenadas.size());
         }
         a.MarcaHojaSuelta(p);
         if (sinContadores)
@@ -2060,6 +2067,25 @@ Informe Lee(QByteArrayView archivo, const QList<Tabla>& tablas, const QList<std:
             return std::binary_search(v.begin(), v.end(), HuellaDeFila(f, tablas[qsizetype(t)].columnas.size()),
                                       MenorHuella);
         };
+        // A row read soundly whose key broke the order the rest keep: the
+        // key may be one written over, and no range tells its table. Kept
+        // apart with the tables it fits, but a copy of a row a tree gave
+        // (nothing of it is lost); told lost where no table can hold it.
+        for (Fila& f : desordenadas) {
+            std::vector<int> suyas;
+            bool copia = false;
+            for (size_t t = 0; t < n && !copia; ++t)
+                if (Encaja(f, tablas[qsizetype(t)].columnas)) {
+                    copia = copiaDeLeida(t, f);
+                    suyas.push_back(int(t));
+                }
+            if (copia)
+                continue;
+            if (suyas.empty())
+                ++inf.celdasSueltasIlegibles;
+            else
+                aparte(f, std::move(suyas));
+        }
         // A row shown not to be live in the tables that may have lost it.
         // Where the free list was not read whole, this page may as well be
         // a live leaf whose pointer was written over (its table's tree then
