@@ -330,6 +330,48 @@ TEST_F(Ventana, ComprobarUnaBaseQueOtroProgramaAcortaOCambiaLoDice)
     EXPECT_FALSE(ComprobarBD().contains(QStringLiteral("Otro programa")));
 }
 
+// The Tutor writes as it always does while the check reads which tables
+// of a damaged database in write-ahead mode are damaged: rows added (the
+// file grows when its log is folded in), the log folded in, in full where
+// the check lets it. That is no other program cutting the file or putting
+// another in its place.
+TEST_F(Ventana, ComprobarMientrasElTutorEscribeNoDiceQueOtroLaCambio)
+{
+    const QString& bd = Configuracion().BDFile;
+    const QByteArray añade = "with recursive n(i) as (select 1 union all select i + 1 from n where i < 500) "
+                             "insert into Textos (Cod, Creador, Texto, \"Desc\", Categ) "
+                             "select i, 77, 'Texto ' || i || ' ' || hex(randomblob(200)), 'Texto', 1 from n;";
+    for (const char* pliega : {"pragma wal_checkpoint(passive);", "pragma wal_checkpoint(truncate);"}) {
+        SCOPED_TRACE(pliega);
+        for (const QString& f : QDir(QFileInfo(bd).path()).entryList({QStringLiteral("BD.mdb*")}, QDir::Files | QDir::Hidden))
+            QFile::remove(QFileInfo(bd).dir().filePath(f));
+        EscribeBaseActual(bd);
+        AñadePreguntas(bd, 3000);
+        EjecutaEn(bd, "pragma journal_mode=wal;");
+        DañaPagina(bd, PaginasDeTabla(bd, QStringLiteral("Preguntas"), QStringLiteral("leaf"))[10], char(0xA5));
+        // The Tutor open throughout, what it wrote last still in the log.
+        sqlite3* tutor = nullptr;
+        ASSERT_EQ(sqlite3_open(QFile::encodeName(bd).constData(), &tutor), SQLITE_OK);
+        RegistraFuncionesAccess(tutor);
+        ASSERT_EQ(sqlite3_exec(tutor, "pragma wal_autocheckpoint=0;" + añade, nullptr, nullptr, nullptr), SQLITE_OK)
+            << sqlite3_errmsg(tutor);
+        const qint64 antes = QFileInfo(bd).size();
+        bool escrito = false;
+        qint64 entretanto = 0;
+        ArchivoBD::TrasLeerElEsquema() = [&] {
+            escrito = sqlite3_exec(tutor, añade + pliega, nullptr, nullptr, nullptr) == SQLITE_OK;
+            entretanto = QFileInfo(bd).size();
+        };
+        const QString log = ComprobarBD();
+        ArchivoBD::TrasLeerElEsquema() = nullptr;
+        sqlite3_close(tutor);
+        EXPECT_TRUE(escrito);
+        EXPECT_GT(entretanto, antes);
+        EXPECT_TRUE(log.contains(QStringLiteral("\r\nTabla Preguntas: tiene datos dañados.\r\n"))) << log.toStdString();
+        EXPECT_FALSE(log.contains(QStringLiteral("Otro programa"))) << log.toStdString();
+    }
+}
+
 // A sound database with one text no program writes, in either journal
 // mode: the repair says what it found and that nothing was changed, never
 // that it repaired and lost data; the file keeps its journal mode, its
