@@ -813,6 +813,37 @@ TEST(CopiasSueltas, UnaHojaSueltaDañadaPorEncimaDelContadorNoReclamaNada)
 } // namespace
 
 namespace {
+// The real database with 3000 texts, those from 1800 to 2900 deleted: the
+// leaf holding text 1000, the child pointer to it and the leaf's keys.
+struct HojaDeTextos {
+    qint64 padre = 0, hoja = 0;
+    int donde = 0;
+    QList<qint64> claves;
+};
+
+void HazHojaDeTextos(const QString& bd, int tp, HojaDeTextos& h)
+{
+    BaseConTextos(bd, tp, 3000, "delete from Textos where \"Index\" between 1800 and 2900;");
+    std::tie(h.padre, h.donde) = PunteroHacia(bd, tp, QStringLiteral("Textos"), 1000);
+    ASSERT_GT(h.padre, 0);
+    h.hoja = Entero32(PaginaActual(bd, h.padre, tp), h.donde);
+    h.claves = ClavesDeHoja(PaginaActual(bd, h.hoja, tp));
+    ASSERT_GE(h.claves.size(), 6);
+}
+
+// The pointer to the leaf led to the first leaf of the free list, holding
+// vieja where given, and the trunk lost.
+void PierdeLaHoja(const QString& bd, int tp, const HojaDeTextos& h, const QByteArray& vieja = {})
+{
+    const QByteArray t = PaginaActual(bd, Entero32(PaginaActual(bd, 1, tp), 32), tp);
+    ASSERT_GT(Entero32(t, 4), 0);
+    const qint64 libre = Entero32(t, 8);
+    if (!vieja.isEmpty())
+        EscribePagina(bd, libre, tp, 0, vieja);
+    LlevaA(bd, tp, h.padre, h.donde, libre);
+    ASSERT_NO_FATAL_FAILURE(PierdeElTronco(bd, tp, h.hoja));
+}
+
 // The live leaf a child pointer lost (the pointer now leads to an older
 // copy of it on a free page, the trunk lost), damaged: a cell that cannot
 // be read, and most of its keys written over, rising, above the counter or
@@ -827,40 +858,28 @@ TEST(CopiasSueltas, UnaHojaVivaPerdidaConLaMayoriaDeSusClavesDañadas)
             SCOPED_TRACE(QStringLiteral("%1 %2").arg(tp).arg(int(modo)).toStdString());
             QTemporaryDir dir;
             const QString bd = dir.filePath(QStringLiteral("BD.mdb"));
-            BaseConTextos(bd, tp, 3000, "delete from Textos where \"Index\" between 1800 and 2900;");
-            const auto [padre, donde] = PunteroHacia(bd, tp, QStringLiteral("Textos"), 1000);
-            ASSERT_GT(padre, 0);
-            const qint64 hoja = Entero32(PaginaActual(bd, padre, tp), donde);
-            const QList<qint64> claves = ClavesDeHoja(PaginaActual(bd, hoja, tp));
-            ASSERT_GE(claves.size(), 6);
+            HojaDeTextos h;
+            ASSERT_NO_FATAL_FAILURE(HazHojaDeTextos(bd, tp, h));
             EjecutaEn(bd, QStringLiteral("pragma secure_delete=off; delete from Textos where \"Index\" = %1;")
-                              .arg(claves[claves.size() / 2])
+                              .arg(h.claves[h.claves.size() / 2])
                               .toUtf8());
-            const QByteArray vieja = PaginaActual(bd, hoja, tp);
+            const QByteArray vieja = PaginaActual(bd, h.hoja, tp);
             EjecutaEn(bd, QStringLiteral("pragma secure_delete=off; delete from Textos where \"Index\" in (%1, %2);")
-                              .arg(claves.first())
-                              .arg(claves.last())
+                              .arg(h.claves.first())
+                              .arg(h.claves.last())
                               .toUtf8());
-            ASSERT_EQ(Entero32(PaginaActual(bd, padre, tp), donde), hoja);
-            const QList<qint64> vivas = ClavesDeHoja(PaginaActual(bd, hoja, tp));
+            ASSERT_EQ(Entero32(PaginaActual(bd, h.padre, tp), h.donde), h.hoja);
+            const int m = int(ClavesDeHoja(PaginaActual(bd, h.hoja, tp)).size());
             const Contenido antes = LeeContenido(bd);
-            const qint64 tronco = Entero32(PaginaActual(bd, 1, tp), 32);
-            ASSERT_GT(tronco, 0);
-            const QByteArray t = PaginaActual(bd, tronco, tp);
-            ASSERT_GT(Entero32(t, 4), 0);
-            const qint64 libre = Entero32(t, 8);
-            EscribePagina(bd, libre, tp, 0, vieja);
-            LlevaA(bd, tp, padre, donde, libre);
-            EscribePagina(bd, tronco, tp, 0, QByteArray(tp, '\0'));
-            const int m = int(vivas.size()), desde = m / 2 - 1;
-            for (int i = desde; i < m; ++i)
+            ASSERT_NO_FATAL_FAILURE(PierdeLaHoja(bd, tp, h, vieja));
+            for (int i = m / 2 - 1; i < m; ++i)
                 if (modo == Ilegibles)
-                    EscribePagina(bd, hoja, tp, 8 + 2 * i, QByteArray(2, '\xff'));
+                    EscribePagina(bd, h.hoja, tp, 8 + 2 * i, QByteArray(2, '\xff'));
                 else
-                    ASSERT_TRUE(CambiaClave(bd, tp, hoja, i, (modo == Encima ? 9000 : 1800) + i));
+                    ASSERT_TRUE(CambiaClave(bd, tp, h.hoja, i, (modo == Encima ? 9000 : 1800) + i));
             // And the pointer to its second cell leads past the page.
             if (modo != Ilegibles)
-                EscribePagina(bd, hoja, tp, 10, QByteArray(2, '\xff'));
+                EscribePagina(bd, h.hoja, tp, 10, QByteArray(2, '\xff'));
             Reparada r;
             ASSERT_NO_FATAL_FAILURE(ReparaYCompara(bd, antes, r));
             SCOPED_TRACE(r.registro.join(u'\n').toStdString());
@@ -868,9 +887,7 @@ TEST(CopiasSueltas, UnaHojaVivaPerdidaConLaMayoriaDeSusClavesDañadas)
             EXPECT_TRUE(r.inf.ConPerdidas());
         }
 }
-} // namespace
 
-namespace {
 // The live leaf a child pointer lost, loose, the trunk lost, with the key of
 // one cell written over so that it breaks the order the rest keep: the row
 // read soundly under it is kept apart under its table, not told unreadable.
@@ -880,25 +897,16 @@ TEST(CopiasSueltas, UnaFilaDeClaveDesordenadaEnUnaHojaSueltaSeGuardaAparte)
         SCOPED_TRACE(tp);
         QTemporaryDir dir;
         const QString bd = dir.filePath(QStringLiteral("BD.mdb"));
-        BaseConTextos(bd, tp, 3000, "delete from Textos where \"Index\" between 1800 and 2900;");
-        const auto [padre, donde] = PunteroHacia(bd, tp, QStringLiteral("Textos"), 1000);
-        ASSERT_GT(padre, 0);
-        const qint64 hoja = Entero32(PaginaActual(bd, padre, tp), donde);
-        const QList<qint64> claves = ClavesDeHoja(PaginaActual(bd, hoja, tp));
-        ASSERT_GE(claves.size(), 6);
+        HojaDeTextos h;
+        ASSERT_NO_FATAL_FAILURE(HazHojaDeTextos(bd, tp, h));
         const Contenido antes = LeeContenido(bd);
-        const qint64 tronco = Entero32(PaginaActual(bd, 1, tp), 32);
-        ASSERT_GT(tronco, 0);
-        const QByteArray t = PaginaActual(bd, tronco, tp);
-        ASSERT_GT(Entero32(t, 4), 0);
-        LlevaA(bd, tp, padre, donde, Entero32(t, 8));
-        EscribePagina(bd, tronco, tp, 0, QByteArray(tp, '\0'));
-        const int i = int(claves.size() / 2);
-        ASSERT_TRUE(CambiaClave(bd, tp, hoja, i, claves.first() - 1));
+        ASSERT_NO_FATAL_FAILURE(PierdeLaHoja(bd, tp, h));
+        const int i = int(h.claves.size() / 2);
+        ASSERT_TRUE(CambiaClave(bd, tp, h.hoja, i, h.claves.first() - 1));
         Reparada r;
         ASSERT_NO_FATAL_FAILURE(ReparaYCompara(bd, antes, r));
         SCOPED_TRACE(r.registro.join(u'\n').toStdString());
-        const QStringList suya = antes.value(QStringLiteral("Textos")).value(claves[i]).mid(1);
+        const QStringList suya = antes.value(QStringLiteral("Textos")).value(h.claves[i]).mid(1);
         bool aparte = false;
         for (const Apartada& ap : r.apartadas)
             aparte = aparte || (ap.tablas.contains(QStringLiteral("Textos")) && ap.valores.mid(1) == suya);
