@@ -12,6 +12,8 @@
 #include <QSet>
 
 #include <algorithm>
+#include <ctime>
+#include <limits>
 
 namespace {
 
@@ -342,6 +344,21 @@ std::int32_t ServiciosSystemd::Detiene(const QString& nombre)
     return CodigoError(r.errorName());
 }
 
+qint64 ServiciosSystemd::EnMarchaDesde(const QString& nombre)
+{
+    if (nombre.isEmpty())
+        return -1;
+    const QVariantMap p = Propiedades(Bus(direccion_), Unidad(nombre));
+    const QVariant v = p.value(QStringLiteral("ActiveEnterTimestampMonotonic"));
+    const QString carga = p.value(QStringLiteral("LoadState")).toString();
+    bool ok = false;
+    const qulonglong momento = v.toULongLong(&ok);
+    if (!ok || momento == 0 || momento > qulonglong(std::numeric_limits<qint64>::max()) || carga.isEmpty()
+        || carga == u"not-found")
+        return -1;
+    return qint64(momento);
+}
+
 QString ServiciosSystemd::Propiedad(const QString& nombre, const QString& valor)
 {
     if (nombre.isEmpty() || Estado(nombre) == EstadoServicio::Desconocido)
@@ -411,6 +428,12 @@ std::int32_t ServiciosDePrueba::Estado(const QString& nombre)
         || s->datos.estado == EstadoServicio::ParadaPendiente;
     if (pendiente && s->estadoFinal_ != 0) {
         if (s->quedan_ == 0) {
+            if (s->datos.estado == EstadoServicio::InicioPendiente && s->estadoFinal_ == EstadoServicio::EnMarcha
+                && s->enMarchaDesde >= 0) {
+                timespec t{};
+                ::clock_gettime(CLOCK_MONOTONIC, &t);
+                s->enMarchaDesde = qint64(t.tv_sec) * 1000000 + t.tv_nsec / 1000;
+            }
             s->datos.estado = s->estadoFinal_;
             s->estadoFinal_ = 0;
         } else if (s->quedan_ > 0) {
@@ -466,4 +489,10 @@ QString ServiciosDePrueba::Propiedad(const QString& nombre, const QString& valor
     if (valor.compare(u"ImagePath", Qt::CaseInsensitive) == 0)
         return s->rutaPrograma;
     return {};
+}
+
+qint64 ServiciosDePrueba::EnMarchaDesde(const QString& nombre)
+{
+    Servicio* s = conectado ? Busca(nombre) : nullptr;
+    return s ? s->enMarchaDesde : -1;
 }

@@ -64,6 +64,10 @@ public:
     // "Description" or "ImagePath" (program path and arguments) of a
     // service; "" when unknown.
     virtual QString Propiedad(const QString& nombre, const QString& valor) = 0;
+    // When the service last began to run: microseconds since the boot began
+    // (CLOCK_MONOTONIC); -1 when the service manager keeps no such record of
+    // it or cannot be asked.
+    virtual qint64 EnMarchaDesde(const QString&) { return -1; }
 };
 
 // The layer in force (systemd until something else is installed).
@@ -87,6 +91,9 @@ public:
     std::int32_t Inicia(const QString& nombre) override;
     std::int32_t Detiene(const QString& nombre) override;
     QString Propiedad(const QString& nombre, const QString& valor) override;
+    // The unit's ActiveEnterTimestampMonotonic; 0 there (not run since the
+    // unit was loaded, its earlier runs forgotten) tells nothing.
+    qint64 EnMarchaDesde(const QString& nombre) override;
 
     // The unit a service name stands for ("mariadb" → "mariadb.service").
     static QString Unidad(const QString& nombre);
@@ -118,6 +125,9 @@ public:
         std::int32_t estadoTrasInicio = EstadoServicio::EnMarcha;
         std::int32_t estadoTrasParada = EstadoServicio::Detenido;
         std::int32_t errorAlPedir = 0;
+        // The record of its last start EnMarchaDesde gives, renewed at each
+        // start that ends running while it is kept (-1: none kept).
+        qint64 enMarchaDesde = -1;
         // Kept by the stand-in while a request is pending.
         std::int32_t estadoFinal_ = 0;
         int quedan_ = 0;
@@ -131,6 +141,7 @@ public:
     std::int32_t Inicia(const QString& nombre) override;
     std::int32_t Detiene(const QString& nombre) override;
     QString Propiedad(const QString& nombre, const QString& valor) override;
+    qint64 EnMarchaDesde(const QString& nombre) override;
 
     bool conectado = true;
     std::vector<Servicio> servicios; // in the order listed

@@ -95,6 +95,8 @@ struct Unidad {
     QString carga = "loaded", actividad = "inactive", descripcion;
     bool cargada = true;
     QList<OrdenExec> orden;
+    // ActiveEnterTimestampMonotonic; none sent when negative.
+    qint64 enMarchaDesde = -1;
 };
 
 class SystemdFalso : public QDBusVirtualObject {
@@ -149,6 +151,8 @@ public:
                 u = &ausente;
             if (metodo == u"GetAll") {
                 QVariantMap p{{"LoadState", u->carga}, {"ActiveState", u->actividad}, {"Id", "x"}};
+                if (u->enMarchaDesde >= 0)
+                    p.insert("ActiveEnterTimestampMonotonic", qulonglong(u->enMarchaDesde));
                 return bus.send(m.createReply(QVariant::fromValue(p)));
             }
             if (metodo == u"Get") {
@@ -313,6 +317,26 @@ TEST_F(BusPrivado, ListaEstadosYOrdenes)
     QMutexLocker l(&falso_->mutex);
     EXPECT_EQ(falso_->peticiones, (QStringList{"StopUnit mariadb.service replace", "StartUnit mariadb.service replace",
                                                "StopUnit cups.service replace"}));
+}
+
+// The record systemd keeps of a unit's last start, as the program asks for it:
+// a unit never run since it was loaded, or one systemd does not know, tells
+// nothing.
+TEST_F(BusPrivado, MomentoDelUltimoInicio)
+{
+    {
+        QMutexLocker l(&falso_->mutex);
+        falso_->unidades["mariadb.service"] = {"loaded", "inactive", "", true, {}, 123456789};
+        falso_->unidades["nunca.service"] = {"loaded", "inactive", "", true, {}, 0};
+        falso_->unidades["sin-registro.service"] = {"loaded", "inactive", "", true, {}, -1};
+        falso_->unidades["perdida.service"] = {"not-found", "inactive", "", true, {}, 55};
+    }
+    ServiciosSystemd s(direccion_);
+    EXPECT_EQ(s.EnMarchaDesde("mariadb"), 123456789);
+    EXPECT_EQ(s.EnMarchaDesde("nunca"), -1);
+    EXPECT_EQ(s.EnMarchaDesde("sin-registro"), -1);
+    EXPECT_EQ(s.EnMarchaDesde("perdida"), -1);
+    EXPECT_EQ(s.EnMarchaDesde("no-existe"), -1);
 }
 
 TEST_F(BusPrivado, SinSystemdEnElBus)

@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QList>
 
+#include <ctime>
 #include <sys/stat.h>
 
 DatosProceso LeeProceso(qint64 pid)
@@ -58,6 +59,13 @@ QByteArray ArranqueSistema()
 {
     QFile f(QStringLiteral("/proc/sys/kernel/random/boot_id"));
     return f.open(QIODevice::ReadOnly) ? f.read(64).trimmed() : QByteArray();
+}
+
+qint64 MomentoDelArranque()
+{
+    timespec t{};
+    ::clock_gettime(CLOCK_MONOTONIC, &t);
+    return qint64(t.tv_sec) * 1000000 + t.tv_nsec / 1000;
 }
 
 QByteArray AmbitoProcesos()

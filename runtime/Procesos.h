@@ -22,6 +22,9 @@ DatosProceso LeeProceso(qint64 pid);
 // This boot of the system, which no other boot shares; empty when it cannot
 // be read.
 QByteArray ArranqueSistema();
+// Microseconds since this boot began, on the clock the service manager
+// stamps its units' changes with (CLOCK_MONOTONIC).
+qint64 MomentoDelArranque();
 
 // Where this process runs: the boot of the system and the set of process
 // numbers it sees (a sandbox or a container has a set of its own). A number

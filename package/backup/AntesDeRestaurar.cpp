@@ -45,8 +45,9 @@ constexpr qint64 kLargoMarca = 256;
 // earlier file, the live file and what goes under the dated name.
 const QByteArray kRegistroVuelta = QByteArrayLiteral("Vuelta atras de Velmora: ");
 constexpr qint64 kLargoRegistroVuelta = 1024;
-// What the mark of a service the program stopped starts with; then its name
-// and the boot of the system it was stopped in, a line each.
+// What the mark of a service the program stopped starts with; then its name,
+// the boot of the system it was stopped in and the moment of that boot
+// (MomentoDelArranque) just before it was asked to stop, a line each.
 const QByteArray kServicioDetenido = QByteArrayLiteral("Servicio detenido por Velmora: ");
 constexpr qint64 kLargoServicioDetenido = 1024;
 // A write-ahead log of its header alone holds no pages.
@@ -401,7 +402,8 @@ bool AnotaServicioDetenido(const QString& datos, const QString& servicio)
     }
     errno = 0;
     if (EscribeArchivoEntero(RutaServicioDetenido(datos),
-                             kServicioDetenido + servicio.toUtf8() + '\n' + ArranqueSistema() + '\n'))
+                             kServicioDetenido + servicio.toUtf8() + '\n' + ArranqueSistema() + '\n'
+                                 + QByteArray::number(MomentoDelArranque()) + '\n'))
         return true;
     const int error = errno ? errno : EIO;
     // Only this boot takes it for proof: in place is enough, on disk or not.
@@ -412,15 +414,15 @@ bool AnotaServicioDetenido(const QString& datos, const QString& servicio)
 }
 
 namespace {
-// The service and the boot a mark of ours names; none when it is no mark of
-// ours.
+// The service, the boot and the moment a mark of ours names; none when it
+// is no mark of ours. A mark an earlier version wrote names no moment.
 QList<QByteArray> LineasServicioDetenido(const QString& datos)
 {
     const QByteArray texto = LeeSinEnlace(RutaServicioDetenido(datos), kLargoServicioDetenido);
     if (!texto.startsWith(kServicioDetenido) || !texto.endsWith('\n'))
         return {};
     QList<QByteArray> l = texto.mid(kServicioDetenido.size()).chopped(1).split('\n');
-    return l.size() == 2 && !l[0].isEmpty() ? l : QList<QByteArray>();
+    return (l.size() == 2 || l.size() == 3) && !l[0].isEmpty() ? l : QList<QByteArray>();
 }
 } // namespace
 
@@ -433,7 +435,14 @@ bool ServicioDetenidoEnOtroArranque(const QString& datos)
 {
     const QList<QByteArray> l = LineasServicioDetenido(datos);
     const QByteArray ahora = ArranqueSistema();
-    return l.size() == 2 && !l[1].isEmpty() && !ahora.isEmpty() && l[1] != ahora;
+    return l.size() >= 2 && !l[1].isEmpty() && !ahora.isEmpty() && l[1] != ahora;
+}
+
+qint64 MomentoServicioDetenido(const QString& datos)
+{
+    bool ok = false;
+    const qint64 momento = LineasServicioDetenido(datos).value(2).toLongLong(&ok);
+    return ok && momento >= 0 ? momento : -1;
 }
 
 void QuitaServicioDetenidoAMedias(const QString& datos)

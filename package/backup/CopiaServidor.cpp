@@ -64,6 +64,11 @@ const QString kSobrantesSinQuitar = QStringLiteral(
     "No se han podido quitar los datos que había antes de la última restauración, que siguen en %1: quite esa "
     "carpeta antes de restaurar otra copia");
 const QString kMarcaAjena = QStringLiteral("«%1» ya existe: quítelo o cámbiele el nombre y vuelva a intentarlo");
+const QString kSinCerrojoAlArrancar = QStringLiteral(
+    "No se ha podido abrir la carpeta %1 para asegurarse de que ningún otro programa está restaurando una copia de "
+    "seguridad en este servidor (%2), así que no se ha terminado lo que dejó a medias una operación anterior: "
+    "vuelva a abrir el programa cuando se pueda leer esa carpeta");
+const QString kSigueDetenido = QStringLiteral("; mientras tanto, el servicio %1 sigue detenido");
 const QString kVueltaSinTerminar = QStringLiteral(
     "Una vuelta a los datos anteriores no terminó, y no se ha podido completar: %1");
 const QString kAjena = QStringLiteral(
@@ -97,8 +102,10 @@ public:
     CerrojoServidor(const QString& carpeta, bool exclusivo, const QString& datos = {})
     {
         fd_ = Abre(carpeta);
-        if (fd_ < 0)
+        if (fd_ < 0) {
+            sinAbrir_ = errno ? errno : EIO;
             return;
+        }
         if (!Toma(fd_, exclusivo ? LOCK_EX : LOCK_SH)) {
             if (errno != EWOULDBLOCK)
                 return;
@@ -124,6 +131,8 @@ public:
     CerrojoServidor& operator=(const CerrojoServidor&) = delete;
     // Why the work must wait; empty when it need not.
     const QString& Ocupada() const { return ocupada_; }
+    // Why the folder could not be opened to take it (an errno); 0 when it was.
+    int SinAbrir() const { return sinAbrir_; }
 
 private:
     static int Abre(const QString& carpeta)
@@ -139,6 +148,7 @@ private:
     }
 
     int fd_ = -1, datosFd_ = -1;
+    int sinAbrir_ = 0;
     QString ocupada_;
 };
 
@@ -472,9 +482,16 @@ ParadaServicio::ParadaServicio(cPackage& p, const QString& nombre, const QString
     Espera(EstadoServicio::ParadaPendiente);
     Espera(EstadoServicio::InicioPendiente);
     const std::int32_t estado = servicio_->Status();
-    if (estado == EstadoServicio::Detenido)
+    // Run since the program's stop, by someone's hand, and stopped again:
+    // whoever stopped it last meant it. Where the service manager keeps no
+    // record of its last start, the mark of this boot is the proof.
+    const qint64 desde = gestor_->Sistema().EnMarchaDesde(nombre_);
+    const qint64 parada = MomentoServicioDetenido(datos_);
+    const bool enMarchaTrasLaParada = desde >= 0 && parada >= 0 && desde > parada;
+    if (estado == EstadoServicio::Detenido && !enMarchaTrasLaParada)
         paradoPorMi_ = gestionado_ = detenido_ = true;
-    else if (estado == EstadoServicio::EnMarcha && !QuitaServicioDetenido(datos_))
+    else if ((estado == EstadoServicio::EnMarcha || (estado == EstadoServicio::Detenido && enMarchaTrasLaParada))
+             && !QuitaServicioDetenido(datos_))
         p_.AnotaError(MotivoEscritura(RutaServicioDetenido(datos_), errno));
 }
 
@@ -798,6 +815,21 @@ QString TerminaVueltaAtras(const EntornoPaquete& e)
     const CerrojoServidor cerrojo(QFileInfo(datos).absolutePath(), true);
     if (!cerrojo.Ocupada().isEmpty())
         return {};
+    // Unlocked, another program may be between a restore's renames or
+    // stopping the service: what a killed operation left waits for a start
+    // that can take the lock.
+    if (cerrojo.SinAbrir() != 0) {
+        const QString servicio = ServicioDetenidoEnOtroArranque(datos) ? QString() : LeeServicioDetenido(datos);
+        if (LeeLadosVuelta(datos).estado == LadosVuelta::Ninguno && servicio.isEmpty())
+            return {};
+        const int error = cerrojo.SinAbrir();
+        QString aviso = kSinCerrojoAlArrancar.arg(
+            QFileInfo(datos).absolutePath(),
+            error == EACCES || error == EPERM ? QStringLiteral("no hay permiso para leerla") : MotivoSistema(error));
+        if (!servicio.isEmpty() && ServiciosActuales().Estado(servicio) == EstadoServicio::Detenido)
+            aviso += kSigueDetenido.arg(servicio);
+        return aviso;
+    }
     QString motivo;
     const QString puesta = TerminaVueltaServidor(datos, motivo);
     if (!motivo.isEmpty())

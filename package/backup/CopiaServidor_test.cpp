@@ -28,10 +28,12 @@
 #include <csignal>
 #include <cstring>
 #include <fcntl.h>
+#include <linux/capability.h>
 #include <poll.h>
 #include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -1634,7 +1636,8 @@ TEST_F(CopiaServidor, AlArrancarSoloSeReanudaElServicioQueParoElPrograma)
 {
     const QString datos = entorno.bdCarpetaDatos;
     const QString marca = datos + u".servicio-detenido"_s;
-    const QByteArray nuestra = "Servicio detenido por Velmora: mariadb\n" + ArranqueSistema() + '\n';
+    const QByteArray nuestra = "Servicio detenido por Velmora: mariadb\n" + ArranqueSistema() + '\n'
+                               + QByteArray::number(MomentoDelArranque()) + '\n';
     // The stand-in's stop or start a killed operation asked for, under way.
     const auto pendiente = [&](std::int32_t final) {
         auto& s = servicios.servicios[0];
@@ -1678,6 +1681,13 @@ TEST_F(CopiaServidor, AlArrancarSoloSeReanudaElServicioQueParoElPrograma)
                                      "Servicio detenido por Velmora: mariadb\n0f3c1e7a-otro-arranque\n"));
          },
          EstadoServicio::Detenido, {}, false},
+        // Written by the version before the moment of the stop was kept.
+        {"nuestra, sin el momento de la parada", EstadoServicio::Detenido,
+         [&] {
+             ASSERT_TRUE(tmp.Escribe(u"datos.servicio-detenido"_s,
+                                     "Servicio detenido por Velmora: mariadb\n" + ArranqueSistema() + '\n'));
+         },
+         EstadoServicio::EnMarcha, {}, false},
         {"ajena", EstadoServicio::Detenido,
          [&] { ASSERT_TRUE(tmp.Escribe(u"datos.servicio-detenido"_s, "mariadb\n")); }, EstadoServicio::Detenido, {},
          true},
@@ -1716,6 +1726,136 @@ TEST_F(CopiaServidor, AlArrancarSoloSeReanudaElServicioQueParoElPrograma)
         if (QFileInfo(fuera).isDir())
             ASSERT_TRUE(QDir().rename(fuera, datos));
         QFile::remove(fuera);
+    }
+}
+
+// A program killed once it has stopped the service, its mark left; then,
+// within the same boot, someone's hand on the service before the next start.
+// A service run since the program's stop and stopped again was stopped on
+// purpose, and stays so; where the service manager keeps no record of the
+// last start, the mark of this boot is the proof, as before.
+TEST_F(CopiaServidor, ElServicioQueUnAdministradorInicioYDetuvoNoSeReanuda)
+{
+    const QString datos = entorno.bdCarpetaDatos;
+    const QString marca = datos + u".servicio-detenido"_s;
+    const auto inicia = [&] {
+        ASSERT_EQ(servicios.Inicia(kServicio), ErrorServicio::Ninguno);
+        ASSERT_EQ(servicios.Estado(kServicio), EstadoServicio::EnMarcha);
+    };
+    const auto detiene = [&] {
+        ASSERT_EQ(servicios.Detiene(kServicio), ErrorServicio::Ninguno);
+        ASSERT_EQ(servicios.Estado(kServicio), EstadoServicio::Detenido);
+    };
+    struct Caso {
+        const char* nombre;
+        bool registro;
+        std::function<void()> aMano;
+        std::int32_t estadoFinal;
+        std::vector<QString> peticiones;
+    };
+    const std::vector<Caso> casos{
+        {"nadie lo tocó", true, [] {}, EstadoServicio::EnMarcha, {u"Inicia mariadb"_s}},
+        {"iniciado y detenido a mano", true, [&] { inicia(); detiene(); }, EstadoServicio::Detenido, {}},
+        {"iniciado, detenido e iniciado a mano", true, [&] { inicia(); detiene(); inicia(); },
+         EstadoServicio::EnMarcha, {}},
+        {"iniciado y detenido a mano, sin registro del gestor", false, [&] { inicia(); detiene(); },
+         EstadoServicio::EnMarcha, {u"Inicia mariadb"_s}},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        servicios.servicios.clear();
+        // Running since early in the boot.
+        servicios.Añade(kServicio, EstadoServicio::EnMarcha).enMarchaDesde = c.registro ? 1 : -1;
+        const int estado = EnProcesoHijo([&] {
+            ConexionDelHijo();
+            cPackage p(entorno);
+            ParadaServicio parada(p, kServicio, datos);
+            if (parada.Detenido())
+                ::raise(SIGKILL);
+        });
+        ASSERT_TRUE(WIFSIGNALED(estado)) << estado;
+        ASSERT_EQ(LeeServicioDetenido(datos), kServicio);
+        // As the killed program left it.
+        servicios.servicios[0].datos.estado = EstadoServicio::Detenido;
+        c.aMano();
+        servicios.peticiones.clear();
+        EXPECT_EQ(BorraRestosOperaciones(entorno), QStringList{});
+        EXPECT_EQ(servicios.peticiones, c.peticiones);
+        EXPECT_EQ(servicios.servicios[0].datos.estado, c.estadoFinal);
+        EXPECT_FALSE(QFileInfo::exists(marca));
+        QFile::remove(marca);
+    }
+}
+
+// The work in a child process without the superuser's power over the
+// permissions of files, as the programs run for a teacher: a folder without
+// its read bit cannot be opened there. What the work returned; -1 when the
+// system does not let the power go (the test then skips).
+int SinPoderSobrePermisos(const std::function<int()>& trabajo)
+{
+    const int estado = EnProcesoHijo([&] {
+        __user_cap_header_struct cabecera{_LINUX_CAPABILITY_VERSION_3, 0};
+        __user_cap_data_struct datos[2]{};
+        if (::syscall(SYS_capget, &cabecera, datos) != 0)
+            ::_exit(200);
+        for (const int poder : {CAP_DAC_OVERRIDE, CAP_DAC_READ_SEARCH})
+            datos[poder / 32].effective &= ~(1u << (poder % 32));
+        if (::syscall(SYS_capset, &cabecera, datos) != 0)
+            ::_exit(200);
+        ::_exit(trabajo());
+    });
+    if (!WIFEXITED(estado) || WEXITSTATUS(estado) == 200)
+        return -1;
+    return WEXITSTATUS(estado);
+}
+
+// A start that cannot open the server's folder for the restore lock: another
+// program may be between a restore's renames or stopping the service, so
+// what a killed operation left is not settled, and the start says why; with
+// nothing left to settle it says nothing.
+TEST_F(CopiaServidor, SinPoderAbrirLaCarpetaDelServidorElArranqueNoSaldaNada)
+{
+    const QString datos = entorno.bdCarpetaDatos;
+    const QString servidor = QFileInfo(datos).absolutePath();
+    const QString marca = datos + u".servicio-detenido"_s;
+    const QString aviso = u"No se ha podido abrir la carpeta "_s + servidor
+                          + u" para asegurarse de que ningún otro programa está restaurando una copia de seguridad en "
+                            u"este servidor (no hay permiso para leerla), "_s;
+    struct Caso {
+        const char* nombre;
+        bool marcada;
+        QStringList arranque;
+    };
+    const std::vector<Caso> casos{
+        {"servicio detenido por el programa", true,
+         {aviso + u"así que no se ha terminado lo que dejó a medias una operación anterior: vuelva a abrir el "
+                  u"programa cuando se pueda leer esa carpeta; mientras tanto, el servicio mariadb sigue detenido"_s}},
+        {"nada que saldar", false, {}},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        servicios.servicios.clear();
+        servicios.peticiones.clear();
+        servicios.Añade(kServicio, EstadoServicio::Detenido);
+        if (c.marcada)
+            ASSERT_TRUE(AnotaServicioDetenido(datos, kServicio));
+        const QByteArray antes = LeeArchivo(marca);
+        // Searched and written, not read: as a folder of the server's own.
+        ASSERT_TRUE(QFile::setPermissions(servidor, QFileDevice::WriteOwner | QFileDevice::ExeOwner));
+        const int r = SinPoderSobrePermisos([&] {
+            if (::open(QFile::encodeName(servidor).constData(), O_RDONLY | O_DIRECTORY) >= 0)
+                return 100;
+            EXPECT_EQ(BorraRestosOperaciones(entorno), c.arranque);
+            EXPECT_EQ(servicios.peticiones, std::vector<QString>{});
+            return ::testing::Test::HasFailure() ? 1 : 0;
+        });
+        ASSERT_TRUE(QFile::setPermissions(servidor, QFileDevice::ReadOwner | QFileDevice::WriteOwner
+                                                        | QFileDevice::ExeOwner));
+        if (r == -1 || r == 100)
+            GTEST_SKIP() << "el superusuario no puede renunciar a su poder sobre los permisos";
+        EXPECT_EQ(r, 0);
+        EXPECT_EQ(LeeArchivo(marca), antes);
+        QFile::remove(marca);
     }
 }
 
