@@ -8,6 +8,7 @@
 #include "package/backup/AntesDeRestaurar.h"
 #include "package/backup/CopiaSeguridad.h"
 #include "package/backup/SalidaRestauracion.h"
+#include "package/backup/TablasServidor.h"
 #include "package/cPackage.h"
 #include "platform/Servicios.h"
 #include "runtime/ArchivoSeguro.h"
@@ -658,6 +659,9 @@ void RestauraCarpetaDatos(cPackage& p, const QString& carpetaCopia)
         return p.AnotaError(SinTerminar(antes, datos));
     if (!QFileInfo(datos).isDir())
         return p.AnotaError(kNoExisteCarpeta + datos);
+    // Refused before anything is touched or the teacher is asked.
+    if (const QString distintas = TablasQueNoCoinciden(carpetaCopia, archivos, datos); !distintas.isEmpty())
+        return p.AnotaError(distintas);
     // One that finished could not remove them: they go now.
     if (hayAnteriores && !QuitaAnteriores(antes))
         return p.AnotaError(kSobrantesSinQuitar.arg(antes));
@@ -740,6 +744,9 @@ void RestauraCarpetaDatos(cPackage& p, const QString& carpetaCopia)
                     servicio.Reinicia();
                 };
                 try {
+                    // Checked again on the files the stopped server left.
+                    if (const QString distintas = TablasQueNoCoinciden(nueva, archivos, datos); !distintas.isEmpty())
+                        LanzaError(CodigoError::FormatoNoValido, distintas, kModulo);
                     AntesDeSustituir();
                     Renombra(datos, antes);
                     apartada = true;

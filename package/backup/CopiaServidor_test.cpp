@@ -2244,6 +2244,91 @@ TEST_F(CopiaServidorReal, UnaCopiaAntiguaSeJuzgaComoGuardaSusContrasenas)
     }
 }
 
+// On the real server: a backup whose InnoDB tables were made under another
+// record than the one the server keeps now outside the data folder (the
+// structure changed, the table made again or emptied whole, a table added
+// or dropped since) is refused before anything is touched or the teacher is
+// asked, naming the table and the cause; the live data stay as they were
+// and the server runs on.
+TEST_F(CopiaServidorReal, UnaCopiaDeOtraEstructuraSeRechazaSinTocarNada)
+{
+    struct Caso {
+        const char* nombre;
+        std::function<void()> antes, despues;
+        QString tabla, causa;
+    };
+    const auto sql = [&](const QString& sentencias) {
+        return [&, sentencias] {
+            for (const QString& s : sentencias.split(u"; "_s))
+                BD().Execute(s);
+        };
+    };
+    const std::vector<Caso> casos{
+        {"otra estructura", [] {}, sql(u"alter table Marca add column y integer"_s), u"Marca"_s,
+         u"ha cambiado de estructura"_s},
+        {"vaciada entera", [] {}, sql(u"truncate table Marca; insert into Marca (x) values (3)"_s), u"Marca"_s,
+         u"se ha vuelto a crear o se ha vaciado entera"_s},
+        {"nueva", [] {}, sql(u"create table Nueva (x integer) engine=InnoDB"_s), u"Nueva"_s, u"se ha creado"_s},
+        {"borrada", sql(u"create table Vieja (x integer) engine=InnoDB"_s), sql(u"drop table Vieja"_s), u"Vieja"_s,
+         u"se ha borrado"_s},
+        // The program's own upgrade of an older installation's tables.
+        {"una actualización",
+         [&] {
+             BD().Execute(u"drop database velmora_copia"_s);
+             BD().Execute(u"create database velmora_copia character set utf8mb4"_s);
+             BD().Execute(u"use velmora_copia"_s);
+             CreaPlantillaBD(bd, u"MOLDUBE"_s);
+             BD().Execute(u"create table Marca (x integer) engine=InnoDB"_s);
+             BD().Execute(u"insert into Marca (x) values (1)"_s);
+         },
+         [&] {
+             LeeVersionBD();
+             ActualizaBD();
+         },
+         {}, u"ha cambiado de estructura"_s},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        BD().Execute(u"drop table if exists Marca"_s);
+        BD().Execute(u"create table Marca (x integer) engine=InnoDB"_s);
+        BD().Execute(u"insert into Marca (x) values (1)"_s);
+        c.antes();
+        const QString copia = CopiaEnCarpeta();
+        BD().Execute(u"insert into Marca (x) values (2)"_s);
+        c.despues();
+        const QStringList marcas = Filas(u"Marca"_s, u"x"_s);
+        const QStringList usuarios = Filas(u"Usuarios"_s, u"`Id`"_s);
+        const QString version = Valor(u"select concat(Mayor, '.', Menor) from Versiones where `Key` = 'BD'"_s);
+        const int paradas = servidor->paradas;
+        bool preguntada = false;
+        entorno.confirmaRestauracion = [&] { return preguntada = true; };
+
+        const QStringList lineas = Restaura(copia);
+        entorno.confirmaRestauracion = nullptr;
+        ASSERT_EQ(lineas.size(), 1) << lineas.join(u"\n"_s).toStdString();
+        const QString prefijo = u"No se puede restaurar esta copia de seguridad: la tabla "_s;
+        const QString resto = u" "_s + c.causa
+                              + u" desde que se hizo la copia, y el servidor guarda su propia descripción de cada "
+                                u"tabla fuera de la carpeta de datos, así que con los archivos de la copia esa tabla "
+                                u"quedaría dañada; no se ha cambiado nada durante la restauración de la copia de "
+                                u"seguridad"_s;
+        if (!c.tabla.isEmpty())
+            EXPECT_EQ(lineas[0], prefijo + c.tabla + resto);
+        EXPECT_TRUE(lineas[0].startsWith(prefijo) && lineas[0].endsWith(resto))
+            << lineas[0].toStdString();
+        EXPECT_FALSE(preguntada);
+        EXPECT_EQ(servidor->paradas, paradas);
+        ASSERT_TRUE(BD().IsOpen());
+        EXPECT_EQ(Filas(u"Marca"_s, u"x"_s), marcas);
+        EXPECT_EQ(Filas(u"Usuarios"_s, u"`Id`"_s), usuarios);
+        EXPECT_EQ(Valor(u"select concat(Mayor, '.', Menor) from Versiones where `Key` = 'BD'"_s), version);
+        EXPECT_FALSE(QFileInfo::exists(entorno.bdCarpetaDatos + u".restaurando"_s));
+        EXPECT_FALSE(QFileInfo::exists(CarpetaAntesDeRestaurar(entorno.bdCarpetaDatos)));
+        EXPECT_FALSE(QFileInfo::exists(entorno.bdCarpetaDatos + u".servicio-detenido"_s));
+        BD().Execute(u"drop table if exists Nueva"_s);
+    }
+}
+
 TEST_F(CopiaServidorReal, SiNadiePuedeEntrarVuelvenLosDatosAnteriores)
 {
     struct Caso {

@@ -1,0 +1,94 @@
+#include "package/backup/TablasServidor.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSet>
+
+namespace {
+const QString kNoCoincide = QStringLiteral(
+    "No se puede restaurar esta copia de seguridad: la tabla %1 %2 desde que se hizo la copia, y el servidor "
+    "guarda su propia descripción de cada tabla fuera de la carpeta de datos, así que con los archivos de la "
+    "copia esa tabla quedaría dañada; no se ha cambiado nada");
+const QString kOtraEstructura = QStringLiteral("ha cambiado de estructura");
+const QString kRehecha = QStringLiteral("se ha vuelto a crear o se ha vaciado entera");
+const QString kNueva = QStringLiteral("se ha creado");
+const QString kQuitada = QStringLiteral("se ha borrado");
+const QString kIlegible = QStringLiteral("no se ha podido comparar con la del servidor, y puede haber cambiado");
+
+// Where every page of a tablespace names its number.
+constexpr qint64 kPosicionEspacio = 34;
+// Far beyond any definition file the server writes.
+constexpr qint64 kLargoMaximoDefinicion = 64 << 20;
+
+// The tablespace number in the first page's header; empty when it cannot
+// be read.
+QByteArray NumeroEspacio(const QString& ibd)
+{
+    QFile f(ibd);
+    if (!f.open(QIODevice::ReadOnly) || !f.seek(kPosicionEspacio))
+        return {};
+    const QByteArray n = f.read(4);
+    return n.size() == 4 ? n : QByteArray();
+}
+
+// Whether two definition files hold the same bytes; leida false when either
+// cannot be read whole.
+bool MismaDefinicion(const QString& a, const QString& b, bool& leida)
+{
+    QFile fa(a), fb(b);
+    leida = fa.open(QIODevice::ReadOnly) && fb.open(QIODevice::ReadOnly) && fa.size() <= kLargoMaximoDefinicion
+            && fb.size() <= kLargoMaximoDefinicion;
+    if (!leida || fa.size() != fb.size())
+        return false;
+    while (!fa.atEnd()) {
+        const QByteArray x = fa.read(1 << 16), y = fb.read(1 << 16);
+        if (x.isEmpty() || x.size() != y.size()) {
+            leida = false;
+            return false;
+        }
+        if (x != y)
+            return false;
+    }
+    return true;
+}
+
+QSet<QString> TablasInnoDB(const QStringList& archivos)
+{
+    QSet<QString> tablas;
+    for (const QString& a : archivos)
+        if (a.endsWith(QLatin1String(".ibd")))
+            tablas.insert(a.chopped(4));
+    return tablas;
+}
+} // namespace
+
+QString TablasQueNoCoinciden(const QString& copia, const QStringList& archivos, const QString& datos)
+{
+    const QDir c(copia), d(datos);
+    const QSet<QString> deCopia = TablasInnoDB(archivos);
+    const QSet<QString> vivas =
+        TablasInnoDB(d.entryList({QStringLiteral("*.ibd")}, QDir::Files | QDir::NoDotAndDotDot | QDir::Hidden));
+    QStringList todas = (deCopia + vivas).values();
+    todas.sort();
+    for (const QString& t : todas) {
+        if (!vivas.contains(t))
+            return kNoCoincide.arg(t, kQuitada);
+        if (!deCopia.contains(t))
+            return kNoCoincide.arg(t, kNueva);
+        bool leida = false;
+        const bool misma = MismaDefinicion(c.filePath(t + QStringLiteral(".frm")),
+                                           d.filePath(t + QStringLiteral(".frm")), leida);
+        if (!leida)
+            return kNoCoincide.arg(t, kIlegible);
+        if (!misma)
+            return kNoCoincide.arg(t, kOtraEstructura);
+        const QByteArray n = NumeroEspacio(c.filePath(t + QStringLiteral(".ibd")));
+        const QByteArray v = NumeroEspacio(d.filePath(t + QStringLiteral(".ibd")));
+        if (n.isEmpty() || v.isEmpty())
+            return kNoCoincide.arg(t, kIlegible);
+        if (n != v)
+            return kNoCoincide.arg(t, kRehecha);
+    }
+    return {};
+}
