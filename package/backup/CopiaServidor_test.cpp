@@ -136,6 +136,18 @@ protected:
         static cDatabase propia;
         ContextoDatos().bd = &propia;
     }
+    // A program killed once it has stopped the service: its mark stays
+    // beside the data folder. The status waitpid gives.
+    int ParadaYMuerte()
+    {
+        return EnProcesoHijo([&] {
+            ConexionDelHijo();
+            cPackage p(entorno);
+            ParadaServicio parada(p, kServicio, entorno.bdCarpetaDatos);
+            if (parada.Detenido())
+                ::raise(SIGKILL);
+        });
+    }
     // A server restore left unfinished: the restored data (a copy of
     // plantilla) live, the earlier ones beside them; nothing else of the
     // data folder's name.
@@ -1766,13 +1778,7 @@ TEST_F(CopiaServidor, ElServicioQueUnAdministradorInicioYDetuvoNoSeReanuda)
         servicios.servicios.clear();
         // Running since early in the boot.
         servicios.Añade(kServicio, EstadoServicio::EnMarcha).enMarchaDesde = c.registro ? 1 : -1;
-        const int estado = EnProcesoHijo([&] {
-            ConexionDelHijo();
-            cPackage p(entorno);
-            ParadaServicio parada(p, kServicio, datos);
-            if (parada.Detenido())
-                ::raise(SIGKILL);
-        });
+        const int estado = ParadaYMuerte();
         ASSERT_TRUE(WIFSIGNALED(estado)) << estado;
         ASSERT_EQ(LeeServicioDetenido(datos), kServicio);
         // As the killed program left it.
@@ -1883,6 +1889,10 @@ public:
         const qint64 pid = Pid();
         const bool vivo = pid > 0 && ::kill(pid_t(pid), 0) == 0;
         const bool responde = Responde();
+        if (registraInicios && vivo && responde && pid != pidVisto_) {
+            pidVisto_ = pid;
+            enMarchaDesde_ = MomentoDelArranque();
+        }
         // A start asked here is pending until the server answers.
         iniciando_ = iniciando_ && !responde;
         // Down without a start pending: stopped, also by another process.
@@ -1937,8 +1947,12 @@ public:
         return ::kill(pid_t(pid), SIGTERM) == 0 ? 0 : ErrorServicio::Fallo;
     }
     QString Propiedad(const QString&, const QString&) override { return {}; }
+    qint64 EnMarchaDesde(const QString&) override { return enMarchaDesde_; }
 
     int paradas = 0, inicios = 0;
+    // Kept as a service manager keeps its record of the last start: the
+    // moment a new server process is first seen answering.
+    bool registraInicios = false;
     // Runs once the server has been started.
     std::function<void()> alIniciar;
 
@@ -1967,6 +1981,8 @@ private:
     QStringList orden_;
     qint64 pidParado_ = 0;
     bool iniciando_ = false;
+    qint64 pidVisto_ = 0;
+    qint64 enMarchaDesde_ = -1;
 };
 
 // A throw-away server of the test's own, so that stopping it disturbs no
@@ -2059,8 +2075,10 @@ protected:
         ContextoDatos().bd = &bd;
         CreaPlantillaBD(bd, u"MOLDUBE"_s);
         ContextoDatos().baseRecienCreada = true;
-        LeeVersionBD();
-        ActualizaBD();
+        // As a program leaves it once it has opened it: at the current
+        // version, with the indexes it keeps.
+        bool actualizar = true;
+        CompruebaVersionBD(actualizar);
         ContextoDatos().baseRecienCreada = false;
         entorno.bdParams = enchufe + u";Database=velmora_copia"_s;
 
@@ -2326,6 +2344,49 @@ TEST_F(CopiaServidorReal, UnaCopiaDeOtraEstructuraSeRechazaSinTocarNada)
         EXPECT_FALSE(QFileInfo::exists(CarpetaAntesDeRestaurar(entorno.bdCarpetaDatos)));
         EXPECT_FALSE(QFileInfo::exists(entorno.bdCarpetaDatos + u".servicio-detenido"_s));
         BD().Execute(u"drop table if exists Nueva"_s);
+    }
+}
+
+// On the real server: an operation killed once it has stopped the server,
+// then, within the same boot, an administrator's start and stop by hand
+// before a program starts. Stopped on purpose, the server stays stopped;
+// untouched, the start starts it again.
+TEST_F(CopiaServidorReal, ElServidorQueUnAdministradorInicioYDetuvoSigueDetenido)
+{
+    const QString datos = entorno.bdCarpetaDatos;
+    const QString marca = datos + u".servicio-detenido"_s;
+    const auto espera = [&](std::int32_t estado) {
+        for (int i = 0; i < 600 && servidor->Estado(kServicio) != estado; ++i)
+            QThread::msleep(100);
+        return servidor->Estado(kServicio) == estado;
+    };
+    servidor->registraInicios = true;
+    for (const bool aMano : {true, false}) {
+        SCOPED_TRACE(aMano ? "iniciado y detenido a mano" : "nadie lo tocó");
+        ASSERT_EQ(servidor->Estado(kServicio), EstadoServicio::EnMarcha);
+        ASSERT_TRUE(servidor->RecuerdaOrden());
+        const int estado = ParadaYMuerte();
+        ASSERT_TRUE(WIFSIGNALED(estado)) << estado;
+        ASSERT_TRUE(espera(EstadoServicio::Detenido));
+        ASSERT_EQ(LeeServicioDetenido(datos), kServicio);
+        if (aMano) {
+            ASSERT_EQ(servidor->Inicia(kServicio), 0);
+            ASSERT_TRUE(espera(EstadoServicio::EnMarcha));
+            // Up and serving: a server stopped half started may hang.
+            Reconecta();
+            ASSERT_TRUE(BD().IsOpen());
+            ASSERT_EQ(servidor->Detiene(kServicio), 0);
+            ASSERT_TRUE(espera(EstadoServicio::Detenido));
+        }
+        const int inicios = servidor->inicios;
+        EXPECT_EQ(BorraRestosOperaciones(entorno), QStringList{});
+        EXPECT_FALSE(QFileInfo::exists(marca));
+        EXPECT_EQ(servidor->inicios, inicios + (aMano ? 0 : 1));
+        EXPECT_EQ(servidor->Estado(kServicio), aMano ? EstadoServicio::Detenido : EstadoServicio::EnMarcha);
+        if (aMano)
+            ASSERT_EQ(servidor->Inicia(kServicio), 0);
+        Reconecta();
+        ASSERT_TRUE(BD().IsOpen());
     }
 }
 

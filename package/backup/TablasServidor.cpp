@@ -76,13 +76,21 @@ QString TablasQueNoCoinciden(const QString& copia, const QStringList& archivos, 
             return kNoCoincide.arg(t, kQuitada);
         if (!deCopia.contains(t))
             return kNoCoincide.arg(t, kNueva);
-        bool leida = false;
-        const bool misma = MismaDefinicion(c.filePath(t + QStringLiteral(".frm")),
-                                           d.filePath(t + QStringLiteral(".frm")), leida);
-        if (!leida)
-            return kNoCoincide.arg(t, kIlegible);
-        if (!misma)
+        const QString frmCopia = c.filePath(t + QStringLiteral(".frm")), frmViva = d.filePath(t + QStringLiteral(".frm"));
+        // The engine's own tables (a full-text index's) have no definition
+        // file on either side: their number alone tells. Only the backup's
+        // own files are read, never one through a link.
+        const bool enCopia = archivos.contains(t + QStringLiteral(".frm")), enViva = QFileInfo::exists(frmViva);
+        if (enCopia != enViva)
             return kNoCoincide.arg(t, kOtraEstructura);
+        if (enCopia) {
+            bool leida = false;
+            const bool misma = MismaDefinicion(frmCopia, frmViva, leida);
+            if (!leida)
+                return kNoCoincide.arg(t, kIlegible);
+            if (!misma)
+                return kNoCoincide.arg(t, kOtraEstructura);
+        }
         const QByteArray n = NumeroEspacio(c.filePath(t + QStringLiteral(".ibd")));
         const QByteArray v = NumeroEspacio(d.filePath(t + QStringLiteral(".ibd")));
         if (n.isEmpty() || v.isEmpty())
