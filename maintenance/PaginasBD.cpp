@@ -602,6 +602,14 @@ public:
     {
         if (uso_[p] != (enLista ? Lista : Libre))
             return false;
+        return FilasDeHoja(p, filas);
+    }
+
+    // The rows of p when it is a sound table leaf, whatever its use: no
+    // cell's read looks at a page's use, so a leaf read again gives the
+    // same rows.
+    bool FilasDeHoja(std::uint32_t p, std::vector<Fila>& filas)
+    {
         const unsigned char* d = Pagina(p);
         if (d[0] != 13)
             return false;
@@ -633,7 +641,16 @@ public:
     bool HojaSueltaEnParte(std::uint32_t p, std::vector<Fila>& filas, bool& entera, std::int64_t* fuera = nullptr,
                            std::vector<Fila>* desordenadas = nullptr)
     {
-        if (uso_[p] != Libre || Pagina(p)[0] != 13)
+        if (uso_[p] != Libre)
+            return false;
+        return FilasEnParte(p, filas, entera, fuera, desordenadas);
+    }
+
+    // As HojaSueltaEnParte, whatever the page's use.
+    bool FilasEnParte(std::uint32_t p, std::vector<Fila>& filas, bool& entera, std::int64_t* fuera,
+                      std::vector<Fila>* desordenadas)
+    {
+        if (Pagina(p)[0] != 13)
             return false;
         int n = 0;
         const unsigned char* celdas = Celdas(p, n);
@@ -665,6 +682,22 @@ public:
         for (size_t i = antes; i < filas.size(); ++i)
             filas[i].dañada = dañada;
         return filas.size() > antes;
+    }
+
+    // The rows of a loose leaf as they are weighed: the whole leaf's, or
+    // those of the cells read soundly in the order the rest keep
+    // (ilegibles counts the other cells, desordenadas, when given, takes
+    // the rows read soundly out of that order); whatever the page's use, so
+    // that a leaf read again gives the same rows.
+    bool FilasSueltas(std::uint32_t p, std::vector<Fila>& filas, std::int64_t& ilegibles,
+                      std::vector<Fila>* desordenadas = nullptr)
+    {
+        ilegibles = 0;
+        if (FilasDeHoja(p, filas))
+            return true;
+        filas.clear();
+        bool entera = true;
+        return FilasEnParte(p, filas, entera, &ilegibles, desordenadas);
     }
 
     // A table's interior page no tree leads to: the keys its leaves hold
@@ -1936,9 +1969,17 @@ Informe Lee(QByteArrayView archivo, const QList<Tabla>& tablas, const QList<std:
     // it from a loose page is told as doubtful. A page whose rows another
     // table's index read whole lists, where its owner's does not, is not
     // shown to be the owner's: it goes apart.
+    // Only what weighs a row against the other copies of its key: its page
+    // is read again to hand it over, since a table whose root was lost may
+    // have most of its rows here.
     struct Colocada {
         int tabla;
-        Fila fila;
+        std::int64_t rowid;
+        std::uint64_t huella; // of all its values
+        size_t valores;
+        std::uint32_t pagina;
+        std::uint32_t celda; // its place among its page's rows
+        bool dañada;
     };
     std::vector<Colocada> colocadas;
     std::vector<Valor> claves; // an index entry's values, read again for each row weighed
@@ -2013,14 +2054,10 @@ Informe Lee(QByteArrayView archivo, const QList<Tabla>& tablas, const QList<std:
         // key broke the order are kept apart (below); the rest are told
         // lost.
         std::vector<Fila> desordenadas;
-        if (!a.HojaSuelta(p, filas)) {
-            filas.clear();
-            bool entera = true;
-            std::int64_t ilegibles = 0;
-            if (!a.HojaSueltaEnParte(p, filas, entera, &ilegibles, &desordenadas))
-                continue;
-            inf.celdasSueltasIlegibles += ilegibles - std::int64_t(desordenadas.size());
-        }
+        std::int64_t ilegibles = 0;
+        if (!a.FilasSueltas(p, filas, ilegibles, &desordenadas))
+            continue;
+        inf.celdasSueltasIlegibles += ilegibles - std::int64_t(desordenadas.size());
         a.MarcaHojaSuelta(p);
         if (sinContadores)
             anotaClaves(filas);
@@ -2045,11 +2082,14 @@ Informe Lee(QByteArrayView archivo, const QList<Tabla>& tablas, const QList<std:
         for (size_t t = 0; t < n; ++t)
             if (inf.dañada[t] && encajan(t))
                 candidatas.push_back(int(t));
-        auto aTabla = [&](int t, Fila& f) {
-            f.dañada = f.dañada || compartida
-                       || (!listaEntera
-                           && (!alcanzan.empty() || inf.paginaPerdida[size_t(t)] || inf.raizIlegible[size_t(t)]));
-            colocadas.push_back({t, std::move(f)});
+        auto aTabla = [&](int t, size_t i) {
+            const Fila& f = filas[i];
+            const bool dañada = f.dañada || compartida
+                                || (!listaEntera
+                                    && (!alcanzan.empty() || inf.paginaPerdida[size_t(t)]
+                                        || inf.raizIlegible[size_t(t)]));
+            colocadas.push_back({t, f.rowid, HuellaDe(f.valores, f.valores.size()), f.valores.size(), p,
+                                 std::uint32_t(i), dañada});
         };
         auto aparte = [&](Fila& f, std::vector<int> tablasPosibles) {
             f.candidatas = std::move(tablasPosibles);
@@ -2196,7 +2236,7 @@ Informe Lee(QByteArrayView archivo, const QList<Tabla>& tablas, const QList<std:
             if (confirman.size() == 1) {
                 const size_t c = size_t(confirman[0]);
                 if (pruebas[c][i] == Confirma)
-                    aTabla(candidatas[c], f);
+                    aTabla(candidatas[c], i);
                 else if (pruebas[c][i] == Refuta)
                     borrada(f);
                 else
@@ -2207,7 +2247,7 @@ Informe Lee(QByteArrayView archivo, const QList<Tabla>& tablas, const QList<std:
             if (r.empty())
                 borrada(f);
             else if (unica >= 0)
-                aTabla(candidatas[size_t(unica)], f);
+                aTabla(candidatas[size_t(unica)], i);
             else
                 aparte(f, std::move(r));
         }
@@ -2215,7 +2255,7 @@ Informe Lee(QByteArrayView archivo, const QList<Tabla>& tablas, const QList<std:
     // By table and key, in the order found among equals.
     std::vector<std::tuple<int, std::int64_t, size_t>> porClave(colocadas.size());
     for (size_t i = 0; i < porClave.size(); ++i)
-        porClave[i] = {colocadas[i].tabla, colocadas[i].fila.rowid, i};
+        porClave[i] = {colocadas[i].tabla, colocadas[i].rowid, i};
     std::sort(porClave.begin(), porClave.end());
     std::vector<size_t> orden(colocadas.size());
     for (size_t i = 0; i < orden.size(); ++i)
@@ -2226,19 +2266,36 @@ Informe Lee(QByteArrayView archivo, const QList<Tabla>& tablas, const QList<std:
         const Colocada& primera = colocadas[orden[i]];
         bool distintas = false;
         for (; j < orden.size() && colocadas[orden[j]].tabla == primera.tabla
-               && colocadas[orden[j]].fila.rowid == primera.fila.rowid;
+               && colocadas[orden[j]].rowid == primera.rowid;
              ++j)
-            distintas = distintas
-                        || HuellaDe(colocadas[orden[j]].fila.valores, colocadas[orden[j]].fila.valores.size())
-                               != HuellaDe(primera.fila.valores, primera.fila.valores.size())
-                        || colocadas[orden[j]].fila.valores.size() != primera.fila.valores.size();
+            distintas = distintas || colocadas[orden[j]].huella != primera.huella
+                        || colocadas[orden[j]].valores != primera.valores;
         for (size_t k = i; distintas && k < j; ++k)
             enConflicto[orden[k]] = true;
         i = j;
     }
+    // Placed in the order of the pages, each read again once.
+    std::vector<Fila> releidas;
+    std::uint32_t releida = 0;
+    bool malLeida = false;
     for (size_t i = 0; i < colocadas.size(); ++i) {
         const int t = colocadas[i].tabla;
-        Fila& f = colocadas[i].fila;
+        if (colocadas[i].pagina != releida) {
+            releida = colocadas[i].pagina;
+            releidas.clear();
+            malLeida = false;
+            std::int64_t ilegibles = 0;
+            a.FilasSueltas(releida, releidas, ilegibles);
+        }
+        // Only a page cut from under the map reads otherwise (and the cut
+        // fails the repair): its rows are told unreadable, not left out.
+        if (colocadas[i].celda >= releidas.size() || releidas[colocadas[i].celda].rowid != colocadas[i].rowid) {
+            inf.paginasIlegibles += !malLeida;
+            malLeida = true;
+            continue;
+        }
+        Fila& f = releidas[colocadas[i].celda];
+        f.dañada = colocadas[i].dañada;
         if (enConflicto[i]) {
             f.candidatas = {t};
             ++inf.filasApartadas;
