@@ -11,9 +11,10 @@
 // checked, flushed and renamed over the old one. The rows each kept are
 // printed (and those the sqlite3 command's .recover keeps, where the
 // system's library lets it run). Goal: within 2x. The repair's peak memory
-// against the bare work's, goal 2x plus 50 MB: on that file, and on one in
+// against the bare work's, goal 2x plus 50 MB: on that file, on one in
 // write-ahead mode whose counters' page is lost, the log read for their
-// floor.
+// floor, and on one whose root of Preguntas is lost, every question read
+// from loose leaves.
 #include "Pareado.h"
 #include "PicoMemoria.h"
 #include "data/ControlVersiones.h"
@@ -372,6 +373,18 @@ QString DañadaConDiario(const QString& origen)
     return r;
 }
 
+// The long bank with the root of Preguntas overwritten: every question is
+// read from the leaves no tree reaches.
+QString DañadaSinRaiz(const QString& origen)
+{
+    sqlite3* db = nullptr;
+    const QString r = Larga(origen, QStringLiteral("DañadaSinRaiz.mdb"), db);
+    const std::vector<sqlite3_int64> paginas = {Pagina(db, "select rootpage from sqlite_master where name = 'Preguntas'")};
+    sqlite3_close(db);
+    Sobrescribe(r, paginas);
+    return r;
+}
+
 long long Filas(const QString& ruta, const char* tabla)
 {
     sqlite3* db = nullptr;
@@ -392,7 +405,6 @@ long long Filas(const QString& ruta, const char* tabla)
 // are the table pages that no tree the engine can walk reaches, whose every
 // record holds as many values as the table has columns.
 struct Hojas {
-    const unsigned char* d = nullptr;
     qint64 tamaño = 0;
     int pagina = 4096;
 
@@ -616,8 +628,9 @@ long long RecuperacionSQLite(const QString& ruta, const QString& destino)
     pareado::Exige(archivo.open(QIODevice::ReadOnly), "abrir la base para sus páginas");
     Hojas hojas;
     hojas.tamaño = archivo.size();
-    hojas.d = archivo.map(0, hojas.tamaño);
-    pareado::Exige(hojas.d != nullptr, "map");
+    // One page at a time into one buffer: a map would keep every page read
+    // in the process's memory.
+    std::vector<unsigned char> pagina(size_t(hojas.pagina));
     sqlite3_exec(db, "begin", nullptr, nullptr, nullptr);
     for (const Tabla& tabla : tablas) {
         if (!tabla.perdida)
@@ -628,8 +641,10 @@ long long RecuperacionSQLite(const QString& ruta, const QString& destino)
         Sentencia ins(db, ("insert or ignore into nuevo.\"" + tabla.nombre + "\" (" + tabla.cols + ") values ("
                            + marcas + ")").c_str());
         for (sqlite3_int64 p = 2; p * hojas.pagina <= hojas.tamaño; ++p)
-            if (!alcanzadas.count(p))
-                hojas.Inserta(hojas.d + (p - 1) * hojas.pagina, tabla.columnas, ins.st, filas);
+            if (!alcanzadas.count(p)
+                && ::pread(archivo.handle(), pagina.data(), pagina.size(), off_t((p - 1) * hojas.pagina))
+                       == ssize_t(pagina.size()))
+                hojas.Inserta(pagina.data(), tabla.columnas, ins.st, filas);
     }
     for (auto& [nombre, sql] : otros)
         sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr);
@@ -760,6 +775,8 @@ void BM_Reparacion(benchmark::State& st)
     };
     pico::Fila("reparacion", pico("reparar-sujeto", dañada), pico("reparar-base", dañada));
     pico::Fila("reparacion con diario", pico("reparar-sujeto", conDiario), pico("reparar-base", conDiario));
+    static const QString sinRaiz = DañadaSinRaiz(b.ruta);
+    pico::Fila("reparacion sin raiz", pico("reparar-sujeto", sinRaiz), pico("reparar-base", sinRaiz));
     pareado::Nota("filas de Preguntas/PregTest de " + std::to_string(kPreguntas) + "/"
                   + std::to_string(kTests * kPregsPorTest) + ": reparación " + std::to_string(sujetoPreguntas) + "/"
                   + std::to_string(sujetoPregTest) + ", SQLite por sentencias " + std::to_string(basePreguntas) + "/"
