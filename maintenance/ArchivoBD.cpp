@@ -1693,9 +1693,48 @@ bool CompletaEsquema(Conexion& c, QList<Objeto>& objetos, bool entera, Informe& 
     return true;
 }
 
-// enSuArchivo: the teacher's views that name the file itself ("main."),
-// which a view made in another file attached beside it cannot; they are
-// made once the new file stands alone (HazEnSuArchivo).
+// Whether sql is prepared on db, never run: with estricto, with no fault at
+// all; else with none but a name the file lacks (a function or collation
+// this connection lacks is the teacher's still).
+bool Preparable(sqlite3* db, const QString& sql, bool estricto)
+{
+    sqlite3_stmt* st = nullptr;
+    const bool bien = sqlite3_prepare_v2(db, sql.toUtf8().constData(), -1, &st, nullptr) == SQLITE_OK;
+    const QString error = bien ? QString() : QString::fromUtf8(sqlite3_errmsg(db));
+    sqlite3_finalize(st);
+    return bien
+           || (!estricto
+               && !(error.startsWith(QLatin1String("no such table")) || error.startsWith(QLatin1String("no such column"))));
+}
+
+// Whether the insert, update and delete that fire the triggers of table
+// tabla of schema esquema are prepared (see Preparable), never run.
+bool Disparables(sqlite3* db, const char* esquema, const QString& tabla, bool estricto)
+{
+    const QString t = QLatin1String(esquema) + u'.' + Citado(tabla);
+    QStringList asignaciones;
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(db, "select name from pragma_table_xinfo(?1, ?2) where hidden < 2;", -1, &st, nullptr)
+        == SQLITE_OK) {
+        const QByteArray nombre = tabla.toUtf8();
+        sqlite3_bind_text(st, 1, nombre.constData(), int(nombre.size()), SQLITE_TRANSIENT);
+        sqlite3_bind_text(st, 2, esquema, -1, SQLITE_STATIC);
+        while (sqlite3_step(st) == SQLITE_ROW) {
+            const QString col = Citado(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0))));
+            asignaciones << col + QStringLiteral(" = ") + col;
+        }
+    }
+    sqlite3_finalize(st);
+    return Preparable(db, QStringLiteral("insert into %1 default values;").arg(t), estricto)
+           && Preparable(db, QStringLiteral("delete from %1;").arg(t), estricto)
+           && (asignaciones.isEmpty()
+               || Preparable(db, QStringLiteral("update %1 set %2;").arg(t, asignaciones.join(u',')), estricto));
+}
+
+// enSuArchivo: the teacher's views and triggers that name the file itself
+// ("main."), which one made in another file attached beside it cannot, and
+// the triggers on such views; they are made once the new file stands alone
+// (HazEnSuArchivo).
 bool Recupera(Conexion& c, const QString& destino, Informe& inf, LibroFilas& libro, std::uint32_t cortada,
               const QString& diario, QList<Objeto>& enSuArchivo)
 {
@@ -1941,18 +1980,7 @@ bool Recupera(Conexion& c, const QString& destino, Informe& inf, LibroFilas& lib
                 inf.dudosas.append({tablas[t].nombre, n});
     }
     inf.perdidas += perdidasSinRowid;
-    // Whether a view reads only names the repaired file holds: one that calls
-    // a function or collation this connection lacks is the teacher's still.
-    // With estricto, whether it is prepared with no fault at all.
-    auto legible = [&](const QString& sql, bool estricto = false) {
-        sqlite3_stmt* st = nullptr;
-        const bool bien = sqlite3_prepare_v2(c.db, sql.toUtf8().constData(), -1, &st, nullptr) == SQLITE_OK;
-        const QString error = bien ? QString() : QString::fromUtf8(sqlite3_errmsg(c.db));
-        sqlite3_finalize(st);
-        return bien
-               || (!estricto
-                   && !(error.startsWith(QLatin1String("no such table")) || error.startsWith(QLatin1String("no such column"))));
-    };
+    auto legible = [&](const QString& sql, bool estricto = false) { return Preparable(c.db, sql, estricto); };
     // Its description, made in the new file; empty where it names no kind.
     auto enNuevo = [](const Objeto& o) {
         QString sql = o.sql;
@@ -1962,15 +1990,23 @@ bool Recupera(Conexion& c, const QString& destino, Informe& inf, LibroFilas& lib
             return QString();
         return sql.insert(p + o.tipo.size(), QStringLiteral(" nuevo."));
     };
+    auto luego = [&](const QString& nombre) {
+        return std::any_of(enSuArchivo.cbegin(), enSuArchivo.cend(),
+                           [&](const Objeto& v) { return v.nombre.compare(nombre, Qt::CaseInsensitive) == 0; });
+    };
     for (const Objeto& o : objetos)
         if (o.tipo != QLatin1String("table") && !o.sql.isEmpty() && !o.dañada) {
             const QString sql = enNuevo(o);
             if (sql.isEmpty())
                 continue;
+            if (o.tipo == QLatin1String("trigger") && luego(o.tabla)) {
+                enSuArchivo << o;
+                continue;
+            }
             // An index that the recovered rows break is left out, told; a
             // write that fails is not.
             if (!escribe(sql) && !libro.Fallido()) {
-                if (o.tipo == QLatin1String("view")
+                if (o.tipo != QLatin1String("index")
                     && QString::fromUtf8(sqlite3_errmsg(c.db)).contains(QLatin1String("cannot reference objects in database")))
                     enSuArchivo << o;
                 else
@@ -1986,8 +2022,7 @@ bool Recupera(Conexion& c, const QString& destino, Informe& inf, LibroFilas& lib
     QStringList sinLeer;
     for (const Objeto& o : objetos)
         if (o.tipo == QLatin1String("view") && !o.sql.isEmpty() && !o.dañada && !inf.sinRehacer.contains(o.nombre)
-            && std::none_of(enSuArchivo.cbegin(), enSuArchivo.cend(), [&](const Objeto& v) { return v.nombre == o.nombre; })
-            && !legible(QStringLiteral("select * from nuevo.%1 limit 0;").arg(Citado(o.nombre))))
+            && !luego(o.nombre) && !legible(QStringLiteral("select * from nuevo.%1 limit 0;").arg(Citado(o.nombre))))
             sinLeer << o.nombre;
     for (const QString& v : std::as_const(sinLeer)) {
         if (!escribe(QStringLiteral("drop view nuevo.%1;").arg(Citado(v))))
@@ -2005,30 +2040,11 @@ bool Recupera(Conexion& c, const QString& destino, Informe& inf, LibroFilas& lib
     // not prepared soundly, each trigger of the table is tried alone (a
     // fault of one hides another's), and one that spoils them stays out,
     // told.
-    auto disparables = [&](const QString& tabla, bool estricto) {
-        const QString t = QStringLiteral("nuevo.") + Citado(tabla);
-        QStringList asignaciones;
-        sqlite3_stmt* st = nullptr;
-        if (sqlite3_prepare_v2(c.db, "select name from pragma_table_xinfo(?1, 'nuevo') where hidden < 2;", -1, &st,
-                               nullptr)
-            == SQLITE_OK) {
-            const QByteArray nombre = tabla.toUtf8();
-            sqlite3_bind_text(st, 1, nombre.constData(), int(nombre.size()), SQLITE_TRANSIENT);
-            while (sqlite3_step(st) == SQLITE_ROW) {
-                const QString col = Citado(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0))));
-                asignaciones << col + QStringLiteral(" = ") + col;
-            }
-        }
-        sqlite3_finalize(st);
-        return legible(QStringLiteral("insert into %1 default values;").arg(t), estricto)
-               && legible(QStringLiteral("delete from %1;").arg(t), estricto)
-               && (asignaciones.isEmpty()
-                   || legible(QStringLiteral("update %1 set %2;").arg(t, asignaciones.join(u',')), estricto));
-    };
+    auto disparables = [&](const QString& tabla, bool estricto) { return Disparables(c.db, "nuevo", tabla, estricto); };
     QStringList conDisparadores;
     for (const Objeto& o : objetos)
         if (o.tipo == QLatin1String("trigger") && !o.sql.isEmpty() && !o.dañada && !inf.sinRehacer.contains(o.nombre)
-            && !conDisparadores.contains(o.tabla, Qt::CaseInsensitive))
+            && !luego(o.nombre) && !conDisparadores.contains(o.tabla, Qt::CaseInsensitive))
             conDisparadores << o.tabla;
     for (const QString& tabla : std::as_const(conDisparadores)) {
         if (disparables(tabla, true))
@@ -2036,7 +2052,7 @@ bool Recupera(Conexion& c, const QString& destino, Informe& inf, LibroFilas& lib
         QList<const Objeto*> suyos;
         for (const Objeto& o : objetos)
             if (o.tipo == QLatin1String("trigger") && !o.sql.isEmpty() && !o.dañada && !inf.sinRehacer.contains(o.nombre)
-                && o.tabla.compare(tabla, Qt::CaseInsensitive) == 0)
+                && !luego(o.nombre) && o.tabla.compare(tabla, Qt::CaseInsensitive) == 0)
                 suyos << &o;
         auto quita = [&](const Objeto* o) { return escribe(QStringLiteral("drop trigger nuevo.%1;").arg(Citado(o->nombre))); };
         for (const Objeto* o : std::as_const(suyos))
@@ -2550,6 +2566,37 @@ static QString Cambiada(Conexion& c, const QByteArray& estado, unsigned long cor
     return {};
 }
 
+// The views and triggers Recupera could not make beside the file, made in
+// it now alone; a view that cannot be read, or a trigger that spoils the
+// writes to its table (see Disparables), is left out, told. False when a
+// write failed.
+static bool HazEnSuArchivo(const QString& archivo, const QList<Objeto>& objetos, Informe& inf, LibroFilas& libro)
+{
+    if (objetos.isEmpty())
+        return true;
+    Conexion c;
+    if (!c.Abre(archivo, SQLITE_OPEN_READWRITE))
+        return libro.Escritura(c.db, SQLITE_CANTOPEN, archivo) != LibroFilas::Paso::Fallo;
+    for (const Objeto& o : objetos) {
+        const LibroFilas::Paso p = libro.Escritura(c.db, c.Ejecuta(o.sql), archivo);
+        if (p == LibroFilas::Paso::Fallo)
+            return false;
+        const bool vista = o.tipo == QLatin1String("view");
+        if (p == LibroFilas::Paso::Hecho
+            && (vista ? Preparable(c.db, QStringLiteral("select * from %1 limit 0;").arg(Citado(o.nombre)), false)
+                      : Disparables(c.db, "main", o.tabla, false)))
+            continue;
+        if (p == LibroFilas::Paso::Hecho
+            && libro.Escritura(c.db,
+                               c.Ejecuta(QStringLiteral("drop %1 %2;").arg(vista ? "view" : "trigger", Citado(o.nombre))),
+                               archivo)
+                   != LibroFilas::Paso::Hecho)
+            return false;
+        inf.sinRehacer << o.nombre;
+    }
+    return true;
+}
+
 // A text index (a virtual table of the engine's full-text modules) keeps
 // its rows and its index of them in tables of its own, copied as any
 // other: a lost page of one leaves the index listing rows that are gone, or
@@ -2558,39 +2605,6 @@ static QString Cambiada(Conexion& c, const QByteArray& estado, unsigned long cor
 // keeps no rows of its own) is told to be made again. The rows of its
 // index's tables that this adds or takes go to the ledger. False when a
 // write failed: the ledger keeps why.
-// The views Recupera could not make beside the file, made in it now alone;
-// one that cannot be made or read is left out, told. False when a write
-// failed.
-static bool HazEnSuArchivo(const QString& archivo, const QList<Objeto>& vistas, Informe& inf, LibroFilas& libro)
-{
-    if (vistas.isEmpty())
-        return true;
-    Conexion c;
-    if (!c.Abre(archivo, SQLITE_OPEN_READWRITE))
-        return libro.Escritura(c.db, SQLITE_CANTOPEN, archivo) != LibroFilas::Paso::Fallo;
-    for (const Objeto& o : vistas) {
-        const LibroFilas::Paso p = libro.Escritura(c.db, c.Ejecuta(o.sql), archivo);
-        if (p == LibroFilas::Paso::Fallo)
-            return false;
-        sqlite3_stmt* st = nullptr;
-        const bool hecha = p == LibroFilas::Paso::Hecho;
-        const int leida = hecha ? sqlite3_prepare_v2(c.db, QStringLiteral("select * from %1 limit 0;").arg(Citado(o.nombre))
-                                                               .toUtf8()
-                                                               .constData(),
-                                                     -1, &st, nullptr)
-                                : SQLITE_ERROR;
-        const QString error = leida == SQLITE_OK ? QString() : QString::fromUtf8(sqlite3_errmsg(c.db));
-        sqlite3_finalize(st);
-        if (hecha && !(error.startsWith(QLatin1String("no such table")) || error.startsWith(QLatin1String("no such column"))))
-            continue;
-        if (hecha && libro.Escritura(c.db, c.Ejecuta(QStringLiteral("drop view %1;").arg(Citado(o.nombre))), archivo)
-                         != LibroFilas::Paso::Hecho)
-            return false;
-        inf.sinRehacer << o.nombre;
-    }
-    return true;
-}
-
 static bool RehaceIndicesDeTexto(const QString& archivo, Informe& inf, LibroFilas& libro)
 {
     Conexion c;

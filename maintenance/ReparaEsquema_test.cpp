@@ -513,7 +513,8 @@ TEST(EsquemaAjeno, UnaDescripcionDañadaSeRehaceComoLaDeSuVersion)
 // description was lost, or a view left out: made again, every write the
 // programs make to that table would fail. They are left out, told; the
 // teacher's other triggers on it, sound or calling another program's
-// function, are made again.
+// function, are made again. One naming the file itself (main.) is judged
+// alike.
 TEST_F(ReparaEsquema, UnDisparadorQueNombraLoQueNoSeRehizoSeDejaFuera)
 {
     for (const BaseEsquema& b : bases_) {
@@ -524,19 +525,59 @@ TEST_F(ReparaEsquema, UnDisparadorQueNombraLoQueNoSeRehizoSeDejaFuera)
                       "create trigger MiBaja before delete on Categs begin "
                       "select count(*) from MisAprobados; end;"
                       "create trigger MiSano after insert on Categs begin delete from Videos where 0; end;"
-                      "create trigger MiAjeno after delete on Categs begin select OtraFuncion(old.Categ1); end;");
+                      "create trigger MiAjeno after delete on Categs begin select OtraFuncion(old.Categ1); end;"
+                      "create trigger MiPrincipal after update on Categs begin "
+                      "select count(*) from main.MisNotas; end;");
         ASSERT_TRUE(CambiaDescripcion(bd, b.tp, "CREATE TABLE MisNotas (", '#'));
         Contenido antes = b.antes;
         antes.take(QStringLiteral("MisNotas"));
         const ArchivoBD::Informe inf = Repara(bd, antes, true);
         QStringList fuera = inf.sinRehacer;
         fuera.sort();
-        EXPECT_EQ(fuera.join(u' ').toStdString(), "MiBaja MiRegistro MisAprobados");
+        EXPECT_EQ(fuera.join(u' ').toStdString(), "MiBaja MiPrincipal MiRegistro MisAprobados");
         EXPECT_EQ(Enteros(bd, QStringLiteral("select count(*) from sqlite_master where type = 'trigger' and name in "
                                              "('MiSano', 'MiAjeno');")),
                   QList<qint64>{2});
         const QString registro = ArchivoBD::Registro(inf).join(u'\n');
         EXPECT_TRUE(registro.contains(QStringLiteral("«MiRegistro» no se pudo hacer de nuevo"))) << registro.toStdString();
-        EXPECT_NO_FATAL_FAILURE(EjecutaEn(bd, "insert into Categs (Categ1) values ('Nueva');"));
+        EXPECT_NO_FATAL_FAILURE(
+            EjecutaEn(bd, "insert into Categs (Categ1) values ('Nueva'); update Categs set Categ1 = Categ1;"));
+    }
+}
+
+// A teacher's sound triggers made again whatever their tables are named or
+// made of, and however they name what they read: one reading the file
+// itself (main.), one in place of writes to a view naming it, ones on
+// tables named with quotes, brackets, spaces or a word of SQL, without
+// row numbers, with a computed column.
+TEST_F(ReparaEsquema, LosDisparadoresSanosDeUnProfesorSeRehacen)
+{
+    const QStringList disparadores{QStringLiteral("MiCuenta"), QStringLiteral("MiEnVez"), QStringLiteral("MiRaro"),
+                                   QStringLiteral("MiSinFilas"), QStringLiteral("MiCalculada")};
+    for (const BaseEsquema& b : bases_) {
+        SCOPED_TRACE(Nombre(b).toStdString());
+        const QString bd = Copia(b);
+        EjecutaEn(bd, "create view MisCategorias as select Categ1 from main.Categs;"
+                      "create trigger MiCuenta after insert on Categs begin "
+                      "select count(*) from main.MisNotas; end;"
+                      "create trigger MiEnVez instead of insert on MisCategorias begin "
+                      "insert into Categs (Categ1) values (new.Categ1); end;"
+                      "create table \"Mi \"\"[Tabla]\"\" Select\" (\"a b\" INTEGER, [c\"d] TEXT);"
+                      "create trigger MiRaro after update on \"Mi \"\"[Tabla]\"\" Select\" begin "
+                      "select new.\"a b\", new.[c\"d]; end;"
+                      "create table MisClaves (k TEXT PRIMARY KEY, v INTEGER) without rowid;"
+                      "create trigger MiSinFilas before delete on MisClaves begin select old.k; end;"
+                      "create table MisCalculos (a INTEGER, b INTEGER generated always as (a * 2) stored, "
+                      "c INTEGER generated always as (a + 1));"
+                      "create trigger MiCalculada after update of a on MisCalculos begin select new.b, new.c; end;");
+        ASSERT_TRUE(CambiaDescripcion(bd, b.tp, "CREATE TABLE Videos (", '#'));
+        const ArchivoBD::Informe inf = Repara(bd, b.antes, false);
+        EXPECT_EQ(inf.sinRehacer.join(u' ').toStdString(), "");
+        for (const QString& d : disparadores)
+            EXPECT_EQ(Enteros(bd, QStringLiteral("select count(*) from sqlite_master where type = 'trigger' and name = '%1';")
+                                      .arg(d)),
+                      QList<qint64>{1})
+                << d.toStdString();
+        EXPECT_NO_FATAL_FAILURE(EjecutaEn(bd, "insert into MisCategorias (Categ1) values ('Nueva');"));
     }
 }
