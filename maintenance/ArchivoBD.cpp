@@ -2018,21 +2018,27 @@ bool Recupera(Conexion& c, const QString& destino, Informe& inf, LibroFilas& lib
     // The engine makes a view over a name that is not there, and fails where
     // it is read: a view over a table whose description was lost is left out,
     // told, with the triggers on it; one over a view the list holds after it
-    // is judged once that is made.
+    // is judged once that is made, and one that may read a view made only
+    // once the new file stands alone is judged there.
     QStringList sinLeer;
     for (const Objeto& o : objetos)
         if (o.tipo == QLatin1String("view") && !o.sql.isEmpty() && !o.dañada && !inf.sinRehacer.contains(o.nombre)
             && !luego(o.nombre) && !legible(QStringLiteral("select * from nuevo.%1 limit 0;").arg(Citado(o.nombre))))
             sinLeer << o.nombre;
-    for (const QString& v : std::as_const(sinLeer)) {
+    const bool vistasLuego = std::any_of(enSuArchivo.cbegin(), enSuArchivo.cend(),
+                                         [](const Objeto& v) { return v.tipo == QLatin1String("view"); });
+    for (const QString& v : std::as_const(sinLeer))
         if (!escribe(QStringLiteral("drop view nuevo.%1;").arg(Citado(v))))
             return falla();
-        inf.sinRehacer << v;
-    }
     for (const Objeto& o : objetos)
-        if (o.tipo == QLatin1String("trigger") && sinLeer.contains(o.tabla, Qt::CaseInsensitive)
-            && !inf.sinRehacer.contains(o.nombre))
-            inf.sinRehacer << o.nombre;
+        if ((o.tipo == QLatin1String("view") && sinLeer.contains(o.nombre))
+            || (o.tipo == QLatin1String("trigger") && sinLeer.contains(o.tabla, Qt::CaseInsensitive)
+                && !inf.sinRehacer.contains(o.nombre) && !luego(o.nombre))) {
+            if (vistasLuego)
+                enSuArchivo << o;
+            else
+                inf.sinRehacer << o.nombre;
+        }
     // A trigger is made whatever its steps name, and then fails every write
     // to its table where one names a table whose description was lost or a
     // view left out: the programs could write there no more. The statements
@@ -2567,9 +2573,10 @@ static QString Cambiada(Conexion& c, const QByteArray& estado, unsigned long cor
 }
 
 // The views and triggers Recupera could not make beside the file, made in
-// it now alone; a view that cannot be read, or a trigger that spoils the
-// writes to its table (see Disparables), is left out, told. False when a
-// write failed.
+// it now alone: the views first, then each one that cannot be read is left
+// out, told, until all left read (one may read another); then each trigger,
+// one that spoils the writes to its table (see Disparables) left out, told.
+// False when a write failed.
 static bool HazEnSuArchivo(const QString& archivo, const QList<Objeto>& objetos, Informe& inf, LibroFilas& libro)
 {
     if (objetos.isEmpty())
@@ -2577,23 +2584,43 @@ static bool HazEnSuArchivo(const QString& archivo, const QList<Objeto>& objetos,
     Conexion c;
     if (!c.Abre(archivo, SQLITE_OPEN_READWRITE))
         return libro.Escritura(c.db, SQLITE_CANTOPEN, archivo) != LibroFilas::Paso::Fallo;
-    for (const Objeto& o : objetos) {
-        const LibroFilas::Paso p = libro.Escritura(c.db, c.Ejecuta(o.sql), archivo);
-        if (p == LibroFilas::Paso::Fallo)
-            return false;
-        const bool vista = o.tipo == QLatin1String("view");
-        if (p == LibroFilas::Paso::Hecho
-            && (vista ? Preparable(c.db, QStringLiteral("select * from %1 limit 0;").arg(Citado(o.nombre)), false)
-                      : Disparables(c.db, "main", o.tabla, false)))
-            continue;
-        if (p == LibroFilas::Paso::Hecho
-            && libro.Escritura(c.db,
-                               c.Ejecuta(QStringLiteral("drop %1 %2;").arg(vista ? "view" : "trigger", Citado(o.nombre))),
-                               archivo)
-                   != LibroFilas::Paso::Hecho)
-            return false;
+    using Paso = LibroFilas::Paso;
+    auto quita = [&](const Objeto& o) {
         inf.sinRehacer << o.nombre;
+        const QString orden = QStringLiteral("drop %1 %2;").arg(o.tipo == QLatin1String("view") ? "view" : "trigger",
+                                                               Citado(o.nombre));
+        return libro.Escritura(c.db, c.Ejecuta(orden), archivo) == Paso::Hecho;
+    };
+    QList<const Objeto*> vistas;
+    for (const Objeto& o : objetos)
+        if (o.tipo == QLatin1String("view")) {
+            const Paso p = libro.Escritura(c.db, c.Ejecuta(o.sql), archivo);
+            if (p == Paso::Fallo)
+                return false;
+            if (p == Paso::Hecho)
+                vistas << &o;
+            else
+                inf.sinRehacer << o.nombre;
+        }
+    for (bool otra = true; otra;) {
+        otra = false;
+        for (qsizetype i = 0; i < vistas.size(); ++i)
+            if (!Preparable(c.db, QStringLiteral("select * from %1 limit 0;").arg(Citado(vistas[i]->nombre)), false)) {
+                if (!quita(*vistas.takeAt(i--)))
+                    return false;
+                otra = true;
+            }
     }
+    for (const Objeto& o : objetos)
+        if (o.tipo == QLatin1String("trigger")) {
+            const Paso p = libro.Escritura(c.db, c.Ejecuta(o.sql), archivo);
+            if (p == Paso::Fallo)
+                return false;
+            if (p != Paso::Hecho)
+                inf.sinRehacer << o.nombre;
+            else if (!Disparables(c.db, "main", o.tabla, false) && !quita(o))
+                return false;
+        }
     return true;
 }
 

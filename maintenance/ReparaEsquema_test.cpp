@@ -315,7 +315,8 @@ TEST_F(ReparaEsquema, LasVistasSanasDeUnProfesorSeRehacen)
 {
     const QStringList vistas{QStringLiteral("MiLista"),      QStringLiteral("MisBuenos"),
                              QStringLiteral("MisPreguntas"), QStringLiteral("MisCursos"),
-                             QStringLiteral("MisRedondeos"), QStringLiteral("MisCategorias")};
+                             QStringLiteral("MisRedondeos"), QStringLiteral("MisCategorias"),
+                             QStringLiteral("MisCategoriasOtra")};
     for (const BaseEsquema& b : bases_) {
         SCOPED_TRACE(Nombre(b).toStdString());
         const QString bd = Copia(b);
@@ -324,7 +325,8 @@ TEST_F(ReparaEsquema, LasVistasSanasDeUnProfesorSeRehacen)
                       "create view MisPreguntas as select Preg, Resp1 from Preguntas where Creador = 5;"
                       "create view MisCursos as select * from Cursos;"
                       "create view MisRedondeos as select Alumno, MiRedondeo(Nota) from MisNotas;"
-                      "create view MisCategorias as select Categ1 from main.Categs;");
+                      "create view MisCategorias as select Categ1 from main.Categs;"
+                      "create view MisCategoriasOtra as select * from MisCategorias;");
         ASSERT_TRUE(CambiaDescripcion(bd, b.tp, "CREATE TABLE Videos (", '#'));
         const ArchivoBD::Informe inf = Repara(bd, b.antes, false);
         EXPECT_EQ(inf.sinRehacer.join(u' ').toStdString(), "");
