@@ -2,18 +2,49 @@
 
 #include "platform/ErrorEscritura.h"
 
+#include <QFile>
+#include <QFileInfo>
 #include <QSaveFile>
 
 #include <cerrno>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace {
+// The folder's list of names on disk: the rename is there after a power cut.
+bool VuelcaCarpeta(const QString& carpeta)
+{
+    const int fd = ::open(QFile::encodeName(carpeta).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const bool bien = ::fsync(fd) == 0;
+    const int error = errno;
+    ::close(fd);
+    errno = error;
+    return bien;
+}
+} // namespace
 
 bool ConfirmaGuardado(QSaveFile& f)
 {
     errno = 0;
-    if (!f.flush()) {
+    // Commit flushes the file to disk without looking at the result: a
+    // failing device would have a file renamed into place that is not there.
+    if (!f.flush() || (f.handle() >= 0 && ::fsync(f.handle()) != 0)) {
         const int error = ErrorDeEscritura(errno ? errno : EIO);
         f.cancelWriting();
         errno = error;
         return false;
     }
-    return f.commit();
+    if (!f.commit())
+        return false;
+    // Nor does it flush the folder the new name is in (a link's target's).
+    const QFileInfo destino(f.fileName());
+    const QString real = destino.canonicalFilePath();
+    errno = 0;
+    if (!VuelcaCarpeta(QFileInfo(real.isEmpty() ? destino.absoluteFilePath() : real).absolutePath())) {
+        errno = errno ? errno : EIO;
+        return false;
+    }
+    return true;
 }
