@@ -8,6 +8,7 @@
 
 #include <cerrno>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
 #include <sys/resource.h>
@@ -51,15 +52,19 @@ bool EscribeTodo(int fd, const char* datos, qint64 largo, int& error)
     return true;
 }
 
-// Flushes, closes and renames; error gets the first failure.
-bool Termina(int& fd, const QString& temporal, const QString& destino, int& error)
+// Flushes, closes and renames (over the target, or only where nothing has
+// its name); error gets the first failure.
+bool Termina(int& fd, const QString& temporal, const QString& destino, bool reemplaza, int& error)
 {
     if (error == 0 && ::fsync(fd) != 0)
         error = errno;
     if (::close(fd) != 0 && error == 0)
         error = errno;
     fd = -1;
-    if (error == 0 && ::rename(QFile::encodeName(temporal).constData(), QFile::encodeName(destino).constData()) != 0)
+    if (error == 0 && !reemplaza)
+        error = RenombraSinReemplazar(temporal, destino);
+    else if (error == 0
+             && ::rename(QFile::encodeName(temporal).constData(), QFile::encodeName(destino).constData()) != 0)
         error = errno;
     if (error != 0) {
         ::unlink(QFile::encodeName(temporal).constData());
@@ -328,7 +333,33 @@ bool EscribeArchivoEntero(const QString& archivo, const QByteArray& datos, QStri
     return false;
 }
 
-EscrituraArchivo::EscrituraArchivo(const QString& destino, mode_t modo) : destino_(destino), modo_(modo) {}
+bool CreaArchivoEntero(const QString& archivo, const QByteArray& datos, mode_t modo)
+{
+    EscrituraArchivo f(archivo, modo, false);
+    if (f.Abre() && f.write(datos) == datos.size() && f.Confirma())
+        return true;
+    errno = f.ErrorSistema() ? f.ErrorSistema() : EIO;
+    return false;
+}
+
+int RenombraSinReemplazar(const QString& de, const QString& a)
+{
+    const QByteArray d = QFile::encodeName(de), n = QFile::encodeName(a);
+    if (::renameat2(AT_FDCWD, d.constData(), AT_FDCWD, n.constData(), RENAME_NOREPLACE) == 0)
+        return 0;
+    const int error = errno;
+    if (error != EINVAL && error != ENOSYS && error != EOPNOTSUPP)
+        return error;
+    // A file system that cannot promise it: the name looked at first.
+    if (struct stat st { }; ::lstat(n.constData(), &st) == 0 || errno != ENOENT)
+        return EEXIST;
+    return ::rename(d.constData(), n.constData()) == 0 ? 0 : errno;
+}
+
+EscrituraArchivo::EscrituraArchivo(const QString& destino, mode_t modo, bool reemplaza)
+    : destino_(destino), modo_(modo), reemplaza_(reemplaza)
+{
+}
 
 EscrituraArchivo::~EscrituraArchivo() { Descarta(); }
 
@@ -358,7 +389,7 @@ bool EscrituraArchivo::Confirma()
             errno_ = EBADF;
         return false;
     }
-    const bool bien = Termina(fd_, temporal_, destino_, errno_);
+    const bool bien = Termina(fd_, temporal_, destino_, reemplaza_, errno_);
     temporal_.clear();
     QIODevice::close();
     return bien;

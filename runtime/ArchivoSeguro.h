@@ -64,6 +64,12 @@ QString MotivoEscritura(const QString& archivo, int numeroSistema);
 // power cut. motivo gets the reason.
 bool EscribeArchivoEntero(const QString& archivo, const QByteArray& datos, QString* motivo = nullptr,
                           mode_t modo = 0600);
+// The same where nothing has the name: never over what another program put
+// there since it was looked at (false, with errno EEXIST, leaving it as it
+// is). False, with errno, on any failure.
+bool CreaArchivoEntero(const QString& archivo, const QByteArray& datos, mode_t modo = 0600);
+// A rename that never takes a name something else has; the system's error.
+int RenombraSinReemplazar(const QString& de, const QString& a);
 
 // Flushes the folder's list of names to disk, so that a file renamed or
 // made in it is there after a power cut. False, with errno, when it cannot.
@@ -98,7 +104,9 @@ bool ReemplazaArchivo(const QString& temporal, const QString& destino, QString* 
 // destroyed unconfirmed, it removes itself.
 class EscrituraArchivo : public QIODevice {
 public:
-    explicit EscrituraArchivo(const QString& destino, mode_t modo = 0600);
+    // reemplaza false: Confirma never takes the target's name from
+    // something that has it (EEXIST).
+    explicit EscrituraArchivo(const QString& destino, mode_t modo = 0600, bool reemplaza = true);
     ~EscrituraArchivo() override;
     // Makes the temporary file; false with Motivo() when it cannot.
     bool Abre();
@@ -121,6 +129,7 @@ private:
     QString destino_;
     QString temporal_;
     mode_t modo_;
+    bool reemplaza_;
     int fd_ = -1;
     int errno_ = 0;
 };

@@ -332,7 +332,11 @@ QByteArray LeeVueltaAtras(const QString& viva)
 bool EscribeVueltaAtras(const QString& viva, const QByteArray& texto)
 {
     errno = 0;
-    if (EscribeArchivoEntero(RutaVueltaAtras(viva), kRegistroVuelta + texto))
+    // Over a record of ours only: a file another program saved under the
+    // name since the caller looked stays.
+    const QString ruta = RutaVueltaAtras(viva);
+    if (LeeVueltaAtras(viva).isEmpty() ? CreaArchivoEntero(ruta, kRegistroVuelta + texto)
+                                       : EscribeArchivoEntero(ruta, kRegistroVuelta + texto))
         return true;
     errno = errno ? errno : EIO;
     return false;
@@ -394,16 +398,19 @@ QString RutaServicioDetenido(const QString& datos)
 
 bool AnotaServicioDetenido(const QString& datos, const QString& servicio)
 {
-    // Never over a file of someone else's of that name.
+    // Never over a file of someone else's of that name, nor over one
+    // another program saves there once it has been looked at.
     struct stat m { };
-    if (Lee(RutaServicioDetenido(datos), m) ? LeeServicioDetenido(datos).isEmpty() : errno != ENOENT) {
+    const bool nuestra = Lee(RutaServicioDetenido(datos), m);
+    if (nuestra ? LeeServicioDetenido(datos).isEmpty() : errno != ENOENT) {
         errno = EEXIST;
         return false;
     }
     errno = 0;
-    if (EscribeArchivoEntero(RutaServicioDetenido(datos),
-                             kServicioDetenido + servicio.toUtf8() + '\n' + ArranqueSistema() + '\n'
-                                 + QByteArray::number(MomentoDelArranque()) + '\n'))
+    const QByteArray texto = kServicioDetenido + servicio.toUtf8() + '\n' + ArranqueSistema() + '\n'
+                             + QByteArray::number(MomentoDelArranque()) + '\n';
+    if (nuestra ? EscribeArchivoEntero(RutaServicioDetenido(datos), texto)
+                : CreaArchivoEntero(RutaServicioDetenido(datos), texto))
         return true;
     const int error = errno ? errno : EIO;
     // Only this boot takes it for proof: in place is enough, on disk or not.

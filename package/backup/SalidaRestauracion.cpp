@@ -256,16 +256,3 @@ int IntercambiaNombres(const QString& a, const QString& b)
                : errno;
 }
 
-int RenombraSinReemplazar(const QString& de, const QString& a)
-{
-    const QByteArray d = QFile::encodeName(de), n = QFile::encodeName(a);
-    if (::renameat2(AT_FDCWD, d.constData(), AT_FDCWD, n.constData(), RENAME_NOREPLACE) == 0)
-        return 0;
-    const int error = errno;
-    if (error != EINVAL && error != ENOSYS && error != EOPNOTSUPP)
-        return error;
-    // A file system that cannot promise it: the name looked at first.
-    if (Existe(a))
-        return EEXIST;
-    return ::rename(d.constData(), n.constData()) == 0 ? 0 : errno;
-}

@@ -59,5 +59,3 @@ bool OfreceSalidasRestauracion(const EntornoPaquete& e, const QString& titulo);
 
 // One rename in which a and b trade names; the system's error (0 when done).
 int IntercambiaNombres(const QString& a, const QString& b);
-// A rename that never takes a name something else has; the system's error.
-int RenombraSinReemplazar(const QString& de, const QString& a);

@@ -34,7 +34,20 @@ int gMuereEnRenombre = 0;
 int gMuereEnPaso = 0;
 bool gSinIntercambio = false;
 QList<QByteArray> gRenombreFalla;
+// Another program saves a file of its own under this name just before a
+// rename to it, while a test sets it (once).
+QByteArray gAjenoAntesDeRenombrar;
 namespace {
+
+void PoneAjeno(const char* a)
+{
+    if (gAjenoAntesDeRenombrar.isEmpty() || QByteArray(a) != gAjenoAntesDeRenombrar)
+        return;
+    gAjenoAntesDeRenombrar.clear();
+    QFile f(QFile::decodeName(a));
+    if (f.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+        f.write("de otro programa");
+}
 
 void Cuenta(int& contador)
 {
@@ -102,6 +115,7 @@ extern "C" int rename(const char* de, const char* a) noexcept
         errno = EIO;
         return -1;
     }
+    PoneAjeno(a);
     CuentaRenombre();
     DaNombreVivo(de, a);
     const int r = real(de, a);
@@ -124,6 +138,7 @@ extern "C" int renameat2(int dd, const char* de, int da, const char* a, unsigned
         errno = EIO;
         return -1;
     }
+    PoneAjeno(a);
     CuentaRenombre();
     DaNombreVivo(de, a);
     if (modo & RENAME_EXCHANGE)

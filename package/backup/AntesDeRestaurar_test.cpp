@@ -1,0 +1,67 @@
+#include "package/backup/AntesDeRestaurar.h"
+
+#include "testsupport/Prueba.h"
+
+#include <QDir>
+#include <QFile>
+#include <functional>
+#include <gtest/gtest.h>
+
+#include <cerrno>
+
+// (SalidaRestauracion_test)
+extern QByteArray gAjenoAntesDeRenombrar;
+
+namespace {
+
+using namespace Qt::StringLiterals;
+
+// The mark of a stopped service and the record of a way back are written
+// only where nothing has their name, or over one of ours: a file another
+// program saves under the name between the look and the rename stays as it
+// is, and the write is refused as over a file of someone else's.
+TEST(AntesDeRestaurar, UnArchivoGuardadoEntreLaMiradaYElRenombreSeQueda)
+{
+    struct Caso {
+        const char* nombre;
+        QString (*ruta)(const QString&);
+        std::function<bool(const QString&)> escribe;
+        std::function<bool(const QString&)> leida;
+    };
+    const Caso casos[] = {
+        {"servicio detenido", RutaServicioDetenido,
+         [](const QString& d) { return AnotaServicioDetenido(d, u"mariadb"_s); },
+         [](const QString& d) { return LeeServicioDetenido(d) == u"mariadb"_s; }},
+        {"vuelta atrás", RutaVueltaAtras, [](const QString& d) { return EscribeVueltaAtras(d, "copia\n"); },
+         [](const QString& d) { return LeeVueltaAtras(d) == "copia\n"; }},
+    };
+    for (const Caso& c : casos) {
+        for (const bool ajeno : {false, true}) {
+            SCOPED_TRACE(std::string(c.nombre) + (ajeno ? ", guardado por otro" : ", libre"));
+            CarpetaTemporal t;
+            const QString datos = t.Ruta(u"mysql"_s);
+            ASSERT_TRUE(QDir().mkdir(datos));
+            if (ajeno)
+                gAjenoAntesDeRenombrar = QFile::encodeName(c.ruta(datos));
+            errno = 0;
+            const bool escrita = c.escribe(datos);
+            const int error = errno;
+            gAjenoAntesDeRenombrar.clear();
+            EXPECT_EQ(escrita, !ajeno);
+            if (ajeno) {
+                EXPECT_EQ(error, EEXIST);
+                EXPECT_EQ(t.Lee(QFileInfo(c.ruta(datos)).fileName()), "de otro programa");
+                EXPECT_FALSE(c.leida(datos));
+            } else {
+                EXPECT_TRUE(c.leida(datos));
+                // Over a mark or record of ours, it is written again.
+                EXPECT_TRUE(c.escribe(datos));
+            }
+            // No stray copy beside them.
+            EXPECT_EQ(QDir(t.Ruta()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name),
+                      (QStringList{u"mysql"_s, QFileInfo(c.ruta(datos)).fileName()}));
+        }
+    }
+}
+
+} // namespace
