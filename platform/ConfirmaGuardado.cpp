@@ -1,5 +1,6 @@
 #include "platform/ConfirmaGuardado.h"
 
+#include "platform/DuenoArchivo.h"
 #include "platform/ErrorEscritura.h"
 
 #include <QFile>
@@ -8,6 +9,7 @@
 
 #include <cerrno>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -28,9 +30,21 @@ bool VuelcaCarpeta(const QString& carpeta)
 bool ConfirmaGuardado(QSaveFile& f)
 {
     errno = 0;
+    bool bien = f.flush() && f.handle() >= 0;
+    // It keeps the mode of the file it replaces (or the one its user set),
+    // not its owner: given first, so that it is flushed with the file.
+    const QFileInfo destino(f.fileName());
+    struct stat antes { }, nuevo { };
+    if (bien && ::stat(QFile::encodeName(destino.absoluteFilePath()).constData(), &antes) == 0
+        && ::fstat(f.handle(), &nuevo) == 0) {
+        // Changing the owner clears the set-id bits; where the group cannot
+        // be kept, its rights go to no other group.
+        const mode_t modo = nuevo.st_mode & 07777;
+        ::fchmod(f.handle(), DaDueño(f.handle(), antes) ? modo : modo & ~mode_t(S_ISGID | S_IRWXG));
+    }
     // Commit flushes the file to disk without looking at the result: a
     // failing device would have a file renamed into place that is not there.
-    if (!f.flush() || (f.handle() >= 0 && ::fsync(f.handle()) != 0)) {
+    if (!bien || ::fsync(f.handle()) != 0) {
         const int error = ErrorDeEscritura(errno ? errno : EIO);
         f.cancelWriting();
         errno = error;
@@ -39,7 +53,6 @@ bool ConfirmaGuardado(QSaveFile& f)
     if (!f.commit())
         return false;
     // Nor does it flush the folder the new name is in (a link's target's).
-    const QFileInfo destino(f.fileName());
     const QString real = destino.canonicalFilePath();
     errno = 0;
     if (!VuelcaCarpeta(QFileInfo(real.isEmpty() ? destino.absoluteFilePath() : real).absolutePath())) {

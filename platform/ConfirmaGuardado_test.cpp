@@ -9,6 +9,9 @@
 
 #include <cerrno>
 #include <dlfcn.h>
+#include <grp.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -86,6 +89,55 @@ TEST(ConfirmaGuardado, UnVolcadoQueFallaNoSeDaPorHecho)
             EXPECT_EQ(t.Lee("real/datos.ini"), "antes");
             EXPECT_EQ(QDir(t.Ruta("real")).entryList(QDir::Files | QDir::Hidden), QStringList{"datos.ini"});
         }
+    }
+}
+
+// A file saved again keeps its owner and group, as far as the user who saves
+// it may: root gives it back to both; a user in its group keeps the group; a
+// user outside it cannot, and the group's rights then go to no other group.
+TEST(ConfirmaGuardado, ElArchivoGuardadoConservaSuDueño)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "only root can make a file of another user's and be another user";
+    struct Caso {
+        const char* nombre;
+        bool otroUsuario;
+        bool enElGrupo;
+        uid_t dueño;
+        gid_t grupo;
+        mode_t antes, modo;
+    };
+    for (const Caso c : {Caso{"root", false, false, 4242, 4343, 0664, 0664},
+                         Caso{"usuario del grupo", true, true, 65534, 4343, 0664, 0664},
+                         Caso{"usuario ajeno al grupo", true, false, 65534, 65534, 0666, 0606}}) {
+        SCOPED_TRACE(c.nombre);
+        CarpetaTemporal t;
+        ASSERT_TRUE(t.Escribe("datos.ini", "antes"));
+        const QByteArray ruta = QFile::encodeName(t.Ruta("datos.ini"));
+        ASSERT_EQ(::chown(ruta.constData(), 4242, 4343), 0);
+        ASSERT_EQ(::chmod(ruta.constData(), c.antes), 0);
+        ASSERT_EQ(::chmod(QFile::encodeName(t.Ruta()).constData(), 0777), 0);
+        const pid_t hijo = ::fork();
+        ASSERT_GE(hijo, 0);
+        if (hijo == 0) {
+            const gid_t grupos[] = {4343};
+            if (c.otroUsuario
+                && (::setgroups(c.enElGrupo ? 1 : 0, grupos) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0))
+                ::_exit(2);
+            QSaveFile f(QFile::decodeName(ruta));
+            if (!f.open(QIODevice::WriteOnly) || f.write("después") != qint64(qstrlen("después")))
+                ::_exit(3);
+            ::_exit(ConfirmaGuardado(f) ? 0 : 4);
+        }
+        int estado = 0;
+        ASSERT_EQ(::waitpid(hijo, &estado, 0), hijo);
+        ASSERT_TRUE(WIFEXITED(estado) && WEXITSTATUS(estado) == 0) << estado;
+        EXPECT_EQ(t.Lee("datos.ini"), QByteArray("después"));
+        struct stat st {};
+        ASSERT_EQ(::stat(ruta.constData(), &st), 0);
+        EXPECT_EQ(st.st_uid, c.dueño);
+        EXPECT_EQ(st.st_gid, c.grupo);
+        EXPECT_EQ(st.st_mode & 07777, c.modo);
     }
 }
 

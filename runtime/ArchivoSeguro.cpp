@@ -1,5 +1,6 @@
 #include "runtime/ArchivoSeguro.h"
 
+#include "platform/DuenoArchivo.h"
 #include "runtime/ErrorEjecucion.h"
 
 #include <QDir>
@@ -260,11 +261,10 @@ void DaModoYDueño(int fd, const QString& modelo)
     if (::stat(QFile::encodeName(modelo).constData(), &antes) != 0)
         return;
     // The owner first: changing it clears the set-id bits the mode gives.
-    // Only root may give a file to another user; a group the user is in
-    // may still be kept. Where it cannot be, the group's rights go to no
-    // other group (the user's own, which may not read the model).
+    // Where the group cannot be kept, its rights go to no other group (the
+    // user's own, which may not read the model).
     mode_t modo = antes.st_mode & 07777;
-    if (::fchown(fd, antes.st_uid, antes.st_gid) != 0 && ::fchown(fd, uid_t(-1), antes.st_gid) != 0)
+    if (!DaDueño(fd, antes))
         modo &= ~mode_t(S_ISGID | S_IRWXG);
     ::fchmod(fd, modo);
 }
