@@ -635,8 +635,10 @@ TEST_F(CopiaServidor, LoQueNoSeQuitaConElNombreDelRegistroNoCallaElAviso)
     EXPECT_TRUE(QFileInfo(registro).isSymLink());
     EXPECT_EQ(LeeArchivo(tmp.Ruta(u"fuera"_s)), texto);
 
-    // Written by a way back killed before its first rename.
+    // Written by a way back killed before its first rename, which found
+    // nothing under the name (it writes over no link).
     DejaSinTerminar(plantilla);
+    ASSERT_TRUE(QFile::remove(registro));
     ASSERT_TRUE(
         EscribeVueltaAtras(datos, "datos.copia-2008-08-20 09-15-00\n" + numero(antes) + '\n' + numero(datos) + '\n'));
     const int r = EnSoporteSoloLectura(tmp.Ruta(), [&] {
