@@ -1,31 +1,15 @@
 #include "platform/ConfirmaGuardado.h"
 
-#include "platform/DuenoArchivo.h"
 #include "platform/ErrorEscritura.h"
+#include "platform/ReemplazoArchivo.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
 
 #include <cerrno>
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
-
-namespace {
-// The folder's list of names on disk: the rename is there after a power cut.
-bool VuelcaCarpeta(const QString& carpeta)
-{
-    const int fd = ::open(QFile::encodeName(carpeta).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0)
-        return false;
-    const bool bien = ::fsync(fd) == 0;
-    const int error = errno;
-    ::close(fd);
-    errno = error;
-    return bien;
-}
-} // namespace
 
 bool ConfirmaGuardado(QSaveFile& f)
 {
@@ -55,7 +39,7 @@ bool ConfirmaGuardado(QSaveFile& f)
     // Nor does it flush the folder the new name is in (a link's target's).
     const QString real = destino.canonicalFilePath();
     errno = 0;
-    if (!VuelcaCarpeta(QFileInfo(real.isEmpty() ? destino.absoluteFilePath() : real).absolutePath())) {
+    if (!SincronizaCarpeta(QFileInfo(real.isEmpty() ? destino.absoluteFilePath() : real).absolutePath())) {
         errno = errno ? errno : EIO;
         return false;
     }

@@ -1,6 +1,6 @@
 #include "runtime/ArchivoSeguro.h"
 
-#include "platform/DuenoArchivo.h"
+#include "platform/ReemplazoArchivo.h"
 #include "runtime/ErrorEjecucion.h"
 
 #include <QDir>
@@ -214,30 +214,6 @@ QString MotivoEscritura(const QString& archivo, int numeroSistema)
 void EscrituraSinSenalDeTamaño()
 {
     ::signal(SIGXFSZ, SIG_IGN);
-}
-
-namespace {
-bool Vuelca(const QString& ruta, int banderas)
-{
-    const int fd = ::open(QFile::encodeName(ruta).constData(), O_RDONLY | O_CLOEXEC | banderas);
-    if (fd < 0)
-        return false;
-    const bool bien = ::fsync(fd) == 0;
-    const int error = errno;
-    ::close(fd);
-    errno = error;
-    return bien;
-}
-} // namespace
-
-bool SincronizaCarpeta(const QString& carpeta)
-{
-    return Vuelca(carpeta, O_DIRECTORY);
-}
-
-bool SincronizaArchivo(const QString& archivo)
-{
-    return Vuelca(archivo, O_NOFOLLOW);
 }
 
 std::function<bool(const QString&)>& SincronizaSistemaArchivos()

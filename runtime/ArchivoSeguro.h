@@ -4,6 +4,7 @@
 // written whole under a temporary name and renamed, and the system's reason
 // for a failure in Spanish.
 #include "platform/ErrorEscritura.h"
+#include "platform/ReemplazoArchivo.h"
 
 #include <QByteArray>
 #include <QIODevice>
@@ -71,11 +72,6 @@ bool CreaArchivoEntero(const QString& archivo, const QByteArray& datos, mode_t m
 // A rename that never takes a name something else has; the system's error.
 int RenombraSinReemplazar(const QString& de, const QString& a);
 
-// Flushes the folder's list of names to disk, so that a file renamed or
-// made in it is there after a power cut. False, with errno, when it cannot.
-bool SincronizaCarpeta(const QString& carpeta);
-// The same for a file's bytes.
-bool SincronizaArchivo(const QString& archivo);
 // Puts every file written on the folder's file system, and its folders, on
 // disk (errno tells why not); replaceable, so a failing disk can be tried.
 std::function<bool(const QString& carpeta)>& SincronizaSistemaArchivos();
