@@ -1,5 +1,6 @@
 #include "package/backup/AntesDeRestaurar.h"
 
+#include "package/backup/SalidaRestauracionPrueba.h"
 #include "testsupport/Prueba.h"
 
 #include <QDir>
@@ -8,9 +9,6 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
-
-// (SalidaRestauracion_test)
-extern QByteArray gAjenoAntesDeRenombrar;
 
 namespace {
 

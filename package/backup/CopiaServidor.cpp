@@ -920,6 +920,9 @@ SalidaHecha SalidaRestauracionServidor(const EntornoPaquete& e, SalidaRestauraci
                 p.AnotaError(kEnMarcha);
         } else {
             int error = 0;
+            // Someone else's file saved under the record's name since it
+            // was looked at is what stops the way back.
+            bool registroAjeno = false;
             if (!conDatos) {
                 // Nothing restored under the name: the earlier data take it.
                 if (::rename(QFile::encodeName(antes).constData(), QFile::encodeName(datos).constData()) != 0)
@@ -944,9 +947,10 @@ SalidaHecha SalidaRestauracionServidor(const EntornoPaquete& e, SalidaRestauraci
                 };
                 const QByteArray restaurados = NumeroCarpeta(datos);
                 if (!EscribeVueltaAtras(datos, QFile::encodeName(QFileInfo(copia).fileName()) + '\n'
-                                                   + NumeroCarpeta(antes) + '\n' + restaurados + '\n'))
+                                                   + NumeroCarpeta(antes) + '\n' + restaurados + '\n')) {
                     error = errno;
-                else if ((error = IntercambiaNombres(antes, datos)) == 0) {
+                    registroAjeno = error == EEXIST;
+                } else if ((error = IntercambiaNombres(antes, datos)) == 0) {
                     if (volcada())
                         error = RenombraSinReemplazar(antes, copia);
                 } else if (error == EINVAL || error == ENOSYS || error == EOPNOTSUPP) {
@@ -978,7 +982,7 @@ SalidaHecha SalidaRestauracionServidor(const EntornoPaquete& e, SalidaRestauraci
                     r.guardados = puesta;
             }
             if (error != 0)
-                motivo = MotivoEscritura(datos, error);
+                motivo = registroAjeno ? TextoRegistroAjeno(RutaVueltaAtras(datos)) : MotivoEscritura(datos, error);
             // Already stopped with its reason: only a try.
             SincronizaCarpeta(servidor);
             // Without a data folder it stays down, its mark kept: the next

@@ -532,6 +532,38 @@ TEST_F(CopiaServidor, UnArchivoAjenoConElNombreDelRegistroNoSeToca)
     EXPECT_TRUE(BD().IsOpen());
 }
 
+// A file another program saves under the name of the record of a way back,
+// or of the mark of the stopped service, once the way back has looked at it:
+// it stays as it is, the way back stops before anything moves, and says
+// which file is in its way.
+TEST_F(CopiaServidor, UnArchivoGuardadoConElNombreDelRegistroTrasMirarloSeQueda)
+{
+    servicios.Añade(kServicio, EstadoServicio::EnMarcha);
+    const QString datos = entorno.bdCarpetaDatos;
+    const QString antes = CarpetaAntesDeRestaurar(datos);
+    const QStringList restaurados = Contenido(datos);
+    for (const bool registro : {true, false}) {
+        SCOPED_TRACE(registro ? "registro" : "marca del servicio");
+        const QString ajeno = registro ? RutaVueltaAtras(datos) : RutaServicioDetenido(datos);
+        QDir().mkpath(antes);
+        ASSERT_TRUE(tmp.Escribe(u"datos.antes-de-restaurar/a.dat"_s, "previo"));
+        gAjenoAntesDeRenombrar = QFile::encodeName(ajeno);
+        const SalidaHecha h =
+            TomaSalidaRestauracion(entorno, SalidaRestauracion::VuelveAAnteriores, NombreCopiaFechada(datos));
+        gAjenoAntesDeRenombrar.clear();
+        EXPECT_FALSE(h.hecha);
+        EXPECT_EQ(LeeArchivo(ajeno), "de otro programa");
+        EXPECT_TRUE(h.motivo.contains(ajeno)) << h.motivo.toStdString();
+        if (registro)
+            EXPECT_EQ(h.motivo, TextoRegistroAjeno(ajeno));
+        EXPECT_EQ(Contenido(datos), restaurados);
+        EXPECT_EQ(Contenido(antes), QStringList{u"a.dat=previo"_s});
+        EXPECT_EQ(servicios.Estado(kServicio), EstadoServicio::EnMarcha);
+        EXPECT_EQ(DatosAnterioresSinTerminar(entorno), antes);
+        ASSERT_TRUE(QFile::remove(ajeno));
+    }
+}
+
 // Each way out killed at each change of names, with and without trades of
 // names: the next start names each side where it lies, or finishes the way
 // back the teacher confirmed and says where the restored data went; either

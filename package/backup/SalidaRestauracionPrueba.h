@@ -36,6 +36,9 @@ extern QByteArray gCarpetaQueFalla;
 extern int gCarpetaSinVolcarDesde;
 extern bool gCarpetaSinVolcar;
 extern bool gRenombreSinVolcar;
+// Another program saves a file of its own under this name just before a
+// rename to it, while a test sets it (once).
+extern QByteArray gAjenoAntesDeRenombrar;
 
 // The work in a child process killed at the n-th step the counter counts:
 // true when it was killed there, false when it ended first (and then it

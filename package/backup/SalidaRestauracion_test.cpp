@@ -34,8 +34,6 @@ int gMuereEnRenombre = 0;
 int gMuereEnPaso = 0;
 bool gSinIntercambio = false;
 QList<QByteArray> gRenombreFalla;
-// Another program saves a file of its own under this name just before a
-// rename to it, while a test sets it (once).
 QByteArray gAjenoAntesDeRenombrar;
 namespace {
 
