@@ -7,6 +7,7 @@ class QSaveFile;
 // a write cut short there (a full disk, the limit on file size) would be
 // renamed into place truncated; nor does it look at the flush to disk, or
 // flush the folder. False, with errno (as ErrorDeEscritura keeps it) and
-// nothing renamed, when it fails before the rename; false, with errno, when the folder cannot be flushed
-// (the new file has the name then, and may lose it to a power cut).
+// nothing renamed, when it fails before the rename; false, with errno, when
+// the folder cannot be flushed (the new file has the name then, and may lose
+// it to a power cut).
 bool ConfirmaGuardado(QSaveFile& f);
