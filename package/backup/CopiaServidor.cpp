@@ -552,10 +552,15 @@ bool ParadaServicio::Reinicia()
     servicio_->DoStart(false);
     const bool ok = servicio_->OperationError() == 0 && Espera(EstadoServicio::InicioPendiente)
                     && servicio_->Status() == EstadoServicio::EnMarcha;
-    if (!ok)
+    // Not running, the mark stays for the next start to try again. A run
+    // this start began and that ended since is the program's, not someone's
+    // hand: marked anew after it.
+    if (!ok) {
+        if (!datos_.isEmpty() && gestor_->Sistema().EnMarchaDesde(nombre_) > MomentoServicioDetenido(datos_)
+            && !Anota())
+            p_.AnotaError(MotivoEscritura(RutaServicioDetenido(datos_), errno));
         p_.AnotaError(kNoSeReinicia + nombre_);
-    // Not running, the mark stays for the next start to try again.
-    else if (!datos_.isEmpty() && !QuitaServicioDetenido(datos_))
+    } else if (!datos_.isEmpty() && !QuitaServicioDetenido(datos_))
         p_.AnotaError(MotivoEscritura(RutaServicioDetenido(datos_), errno));
     return ok;
 }

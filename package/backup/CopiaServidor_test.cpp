@@ -1775,6 +1775,34 @@ TEST_F(CopiaServidor, AlArrancarSoloSeReanudaElServicioQueParoElPrograma)
     }
 }
 
+// The program's own start of the service it stopped runs it, and the
+// service falls before it is seen running: that run was no one's hand, and
+// the mark still leads the next start to try again.
+TEST_F(CopiaServidor, ElServicioQueElProgramaInicioYSeCayoSeReanudaOtraVez)
+{
+    const QString datos = entorno.bdCarpetaDatos;
+    const QString marca = datos + u".servicio-detenido"_s;
+    ASSERT_TRUE(tmp.Escribe(u"datos.servicio-detenido"_s, "Servicio detenido por Velmora: mariadb\n"
+                                                            + ArranqueSistema() + '\n'
+                                                            + QByteArray::number(MomentoDelArranque()) + '\n'));
+    servicios.Añade(kServicio, EstadoServicio::Detenido).enMarchaDesde = 1;
+    // Seen running once, then fallen.
+    servicios.alConsultar = [&](const QString&) {
+        auto& s = servicios.servicios[0];
+        if (s.datos.estado == EstadoServicio::EnMarcha)
+            s.datos.estado = EstadoServicio::Detenido;
+    };
+    EXPECT_EQ(BorraRestosOperaciones(entorno), QStringList{u"Imposible reiniciar el servicio mariadb"_s});
+    ASSERT_GT(servicios.servicios[0].enMarchaDesde, 1);
+    EXPECT_EQ(LeeServicioDetenido(datos), kServicio);
+    servicios.alConsultar = nullptr;
+    servicios.peticiones.clear();
+    EXPECT_EQ(BorraRestosOperaciones(entorno), QStringList{});
+    EXPECT_EQ(servicios.peticiones, std::vector<QString>{u"Inicia mariadb"_s});
+    EXPECT_EQ(servicios.servicios[0].datos.estado, EstadoServicio::EnMarcha);
+    EXPECT_FALSE(QFileInfo::exists(marca));
+}
+
 // A program killed once it has stopped the service, its mark left; then,
 // within the same boot, someone's hand on the service before the next start.
 // A service run since the program's stop and stopped again was stopped on
