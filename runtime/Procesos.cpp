@@ -6,6 +6,8 @@
 
 #include <ctime>
 #include <sys/stat.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 DatosProceso LeeProceso(qint64 pid)
 {
@@ -63,8 +65,11 @@ QByteArray ArranqueSistema()
 
 qint64 MomentoDelArranque()
 {
+    // Asked of the kernel itself: a faked time moves the library's clocks,
+    // never the stamps of the service manager this is weighed against.
     timespec t{};
-    ::clock_gettime(CLOCK_MONOTONIC, &t);
+    if (::syscall(SYS_clock_gettime, CLOCK_MONOTONIC, &t) != 0 && ::clock_gettime(CLOCK_MONOTONIC, &t) != 0)
+        return -1;
     return qint64(t.tv_sec) * 1000000 + t.tv_nsec / 1000;
 }
 

@@ -23,7 +23,8 @@ DatosProceso LeeProceso(qint64 pid);
 // be read.
 QByteArray ArranqueSistema();
 // Microseconds since this boot began, on the clock the service manager
-// stamps its units' changes with (CLOCK_MONOTONIC).
+// stamps its units' changes with (CLOCK_MONOTONIC); -1 when it cannot be
+// read.
 qint64 MomentoDelArranque();
 
 // Where this process runs: the boot of the system and the set of process
