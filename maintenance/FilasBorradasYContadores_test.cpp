@@ -813,22 +813,29 @@ TEST(CopiasSueltas, UnaHojaSueltaDañadaPorEncimaDelContadorNoReclamaNada)
 } // namespace
 
 namespace {
-// The real database with 3000 texts, those from 1800 to 2900 deleted: the
-// leaf holding text 1000, the child pointer to it and the leaf's keys.
+// A leaf of texts, the child pointer to it and the leaf's keys.
 struct HojaDeTextos {
     qint64 padre = 0, hoja = 0;
     int donde = 0;
     QList<qint64> claves;
 };
 
-void HazHojaDeTextos(const QString& bd, int tp, HojaDeTextos& h)
+// The leaf of texts whose range holds key k.
+void HojaDeTextosCon(const QString& bd, int tp, qint64 k, HojaDeTextos& h)
 {
-    BaseConTextos(bd, tp, 3000, "delete from Textos where \"Index\" between 1800 and 2900;");
-    std::tie(h.padre, h.donde) = PunteroHacia(bd, tp, QStringLiteral("Textos"), 1000);
+    std::tie(h.padre, h.donde) = PunteroHacia(bd, tp, QStringLiteral("Textos"), k);
     ASSERT_GT(h.padre, 0);
     h.hoja = Entero32(PaginaActual(bd, h.padre, tp), h.donde);
     h.claves = ClavesDeHoja(PaginaActual(bd, h.hoja, tp));
     ASSERT_GE(h.claves.size(), 6);
+}
+
+// The real database with 3000 texts, those from 1800 to 2900 deleted: the
+// leaf holding text 1000.
+void HazHojaDeTextos(const QString& bd, int tp, HojaDeTextos& h)
+{
+    BaseConTextos(bd, tp, 3000, "delete from Textos where \"Index\" between 1800 and 2900;");
+    HojaDeTextosCon(bd, tp, 1000, h);
 }
 
 // The pointer to the leaf led to the first leaf of the free list, holding
@@ -880,6 +887,42 @@ TEST(CopiasSueltas, UnaHojaVivaPerdidaConLaMayoriaDeSusClavesDañadas)
             // And the pointer to its second cell leads past the page.
             if (modo != Ilegibles)
                 EscribePagina(bd, h.hoja, tp, 10, QByteArray(2, '\xff'));
+            Reparada r;
+            ASSERT_NO_FATAL_FAILURE(ReparaYCompara(bd, antes, r));
+            SCOPED_TRACE(r.registro.join(u'\n').toStdString());
+            EXPECT_EQ(PerdidasSinDecir(antes, r.despues, r.apartadas, r.registro).join(u' ').toStdString(), "");
+            EXPECT_TRUE(r.inf.ConPerdidas());
+        }
+}
+
+// The live leaf a child pointer lost, the pointer now leading to a free
+// leaf of rows deleted since, in its range (the trunk lost); the live leaf
+// damaged: a cell that cannot be read, and most of its keys written over,
+// rising, above the counter or into another range of deleted rows, none of
+// its rows on the free leaf. Nothing tells which of the two is the live
+// leaf: no deleted row comes back, and the live rows are in their table or
+// apart under it, told.
+TEST(CopiasSueltas, UnaHojaVivaPerdidaYDañadaSinFilaEnComúnNoDevuelveLasBorradas)
+{
+    for (int tp : kTamaños)
+        for (bool encima : {false, true}) {
+            SCOPED_TRACE(QStringLiteral("%1 %2").arg(tp).arg(encima ? "encima del contador" : "entre borradas").toStdString());
+            QTemporaryDir dir;
+            const QString bd = dir.filePath(QStringLiteral("BD.mdb"));
+            BaseConTextos(bd, tp, 8000,
+                          "delete from Textos where \"Index\" between 1800 and 3900;"
+                          "delete from Textos where \"Index\" between 5000 and 7000;");
+            const auto [libre, primera] = HojaLibreEntre(bd, tp, 1799, 3900);
+            ASSERT_GT(libre, 0);
+            HojaDeTextos h;
+            ASSERT_NO_FATAL_FAILURE(HojaDeTextosCon(bd, tp, primera, h));
+            const Contenido antes = LeeContenido(bd);
+            LlevaA(bd, tp, h.padre, h.donde, libre);
+            ASSERT_NO_FATAL_FAILURE(PierdeElTronco(bd, tp, h.hoja));
+            const int m = int(h.claves.size());
+            for (int i = m / 2 - 1; i < m; ++i)
+                ASSERT_TRUE(CambiaClave(bd, tp, h.hoja, i, (encima ? 9000 : 5000) + i));
+            EscribePagina(bd, h.hoja, tp, 10, QByteArray(2, '\xff'));
             Reparada r;
             ASSERT_NO_FATAL_FAILURE(ReparaYCompara(bd, antes, r));
             SCOPED_TRACE(r.registro.join(u'\n').toStdString());
