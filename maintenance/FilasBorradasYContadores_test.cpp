@@ -738,13 +738,29 @@ bool CambiaClave(const QString& bd, int tp, qint64 pagina, int i, qint64 k)
     return true;
 }
 
+// The keys of texts neither in their table nor kept apart under it alone.
+QStringList FueraDeTextos(const Reparada& r, const QList<qint64>& claves)
+{
+    const QString textos = QStringLiteral("Textos");
+    QSet<qint64> aparte;
+    for (const Apartada& a : r.apartadas)
+        if (a.tablas == QStringList{textos})
+            aparte.insert(a.fila);
+    QStringList fuera;
+    for (qint64 k : claves)
+        if (!r.despues.value(textos).contains(k) && !aparte.contains(k))
+            fuera << QString::number(k);
+    return fuera;
+}
+
 // A free leaf of deleted rows of a table no index speaks for, damaged: one
 // of its cells cannot be read, and the key of its first cell (or its last)
 // was written over with a key a live leaf elsewhere lacks, so that its keys
 // still rise. With the trunk lost, it is weighed against the leaves its
-// table's tree reaches: it may claim the range most of its keys lie in, not
-// the live leaf's, whose rows stay in their table.
-TEST(CopiasSueltas, UnaHojaSueltaDañadaNoReclamaElRangoDeUnaSolaDeSusClaves)
+// table's tree reaches: its keys do not tell it from the live leaf damaged,
+// most of its keys written over, so it claims that leaf's range too, and the
+// live leaf's rows not on it are kept apart under their table, told.
+TEST(CopiasSueltas, UnaHojaSueltaDañadaReclamaElRangoDeUnaSolaDeSusClaves)
 {
     for (int tp : kTamaños)
         for (bool ultima : {false, true}) {
@@ -776,19 +792,20 @@ TEST(CopiasSueltas, UnaHojaSueltaDañadaNoReclamaElRangoDeUnaSolaDeSusClaves)
             Reparada r;
             ASSERT_NO_FATAL_FAILURE(ReparaYCompara(bd, antes, r));
             SCOPED_TRACE(r.registro.join(u'\n').toStdString());
-            QStringList fuera;
-            for (qint64 k : claves)
-                if (k != falta && !r.despues.value(QStringLiteral("Textos")).contains(k))
-                    fuera << QString::number(k);
-            EXPECT_EQ(fuera.mid(0, 8).join(u' ').toStdString(), "");
+            QList<qint64> vivas = claves;
+            vivas.removeOne(falta);
+            EXPECT_EQ(FueraDeTextos(r, vivas).mid(0, 8).join(u' ').toStdString(), "");
+            EXPECT_EQ(PerdidasSinDecir(antes, r.despues, r.apartadas, r.registro).join(u' ').toStdString(), "");
+            EXPECT_TRUE(r.inf.ConPerdidas());
         }
 }
 
 // A free leaf of another table of the same shape, whose keys are all above
-// the last one the table gave out, damaged (a cell that cannot be read): it
-// is no leaf of the table, and the rows of the table's last leaf, whose
-// range has no end, stay in their table.
-TEST(CopiasSueltas, UnaHojaSueltaDañadaPorEncimaDelContadorNoReclamaNada)
+// the last one the table gave out, damaged (a cell that cannot be read): its
+// keys may be written over, so it may be the table's last leaf, and it
+// claims that leaf's range, which has no end: the rows of the table's last
+// leaf are in their table or kept apart under it, told.
+TEST(CopiasSueltas, UnaHojaSueltaDañadaPorEncimaDelContadorReclamaElRangoAbierto)
 {
     for (int tp : kTamaños) {
         SCOPED_TRACE(tp);
@@ -806,8 +823,12 @@ TEST(CopiasSueltas, UnaHojaSueltaDañadaPorEncimaDelContadorNoReclamaNada)
         ASSERT_NO_FATAL_FAILURE(PierdeElTronco(bd, tp, libre));
         Reparada r;
         ASSERT_NO_FATAL_FAILURE(ReparaYCompara(bd, antes, r));
-        EXPECT_EQ(r.despues.value(QStringLiteral("Textos")).size(), antes.value(QStringLiteral("Textos")).size())
-            << r.registro.join(u'\n').toStdString();
+        SCOPED_TRACE(r.registro.join(u'\n').toStdString());
+        const QList<qint64> textos = antes.value(QStringLiteral("Textos")).keys();
+        EXPECT_EQ(FueraDeTextos(r, textos).mid(0, 8).join(u' ').toStdString(), "");
+        EXPECT_EQ(PerdidasSinDecir(antes, r.despues, r.apartadas, r.registro).join(u' ').toStdString(), "");
+        if (r.despues.value(QStringLiteral("Textos")).size() < textos.size())
+            EXPECT_TRUE(r.inf.ConPerdidas());
     }
 }
 } // namespace
@@ -926,7 +947,16 @@ TEST(CopiasSueltas, UnaHojaVivaPerdidaYDañadaSinFilaEnComúnNoDevuelveLasBorrad
             Reparada r;
             ASSERT_NO_FATAL_FAILURE(ReparaYCompara(bd, antes, r));
             SCOPED_TRACE(r.registro.join(u'\n').toStdString());
-            EXPECT_EQ(PerdidasSinDecir(antes, r.despues, r.apartadas, r.registro).join(u' ').toStdString(), "");
+            // A row whose key was written over is kept apart, under its
+            // table, by its values.
+            Contenido vivas = antes;
+            for (int i = m / 2 - 1; i < m; ++i) {
+                const QStringList suya = antes.value(QStringLiteral("Textos")).value(h.claves[i]).mid(1);
+                for (const Apartada& a : r.apartadas)
+                    if (a.tablas.contains(QStringLiteral("Textos")) && a.valores.mid(1) == suya)
+                        vivas[QStringLiteral("Textos")].remove(h.claves[i]);
+            }
+            EXPECT_EQ(PerdidasSinDecir(vivas, r.despues, r.apartadas, r.registro).join(u' ').toStdString(), "");
             EXPECT_TRUE(r.inf.ConPerdidas());
         }
 }

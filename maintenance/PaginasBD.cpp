@@ -466,8 +466,6 @@ public:
         // An interior page: claves are the first key of the leaf it leads
         // to first and the last of the one it leads to last.
         bool interior = false;
-        // A damaged page most of whose keys are above the table's counter.
-        bool encima = false;
     };
     // The loose leaves whose rows fit table t, which no index read whole
     // speaks for.
@@ -1207,15 +1205,12 @@ private:
             // The leaf a pointer lost holds only keys of the range its
             // parents' dividers give: a page holding one outside is no such
             // leaf (an old copy spread over two leaves, say). A key read
-            // from a damaged page may be one written over, and still rise
-            // with the rest: such a page is weighed where most of its keys
-            // lie, never where a key or two written over would put it; but
-            // where a row of it is on the reached leaf, alike, it is a state
-            // of that very leaf, however many of its keys were written over.
+            // from a damaged page may be one written over, however many of
+            // them lie elsewhere: such a page claims every range it holds a
+            // key of, since the live leaf damaged so and a free one with a
+            // key written over are not told apart by their keys.
             if (s.entera && (!dentro(s.claves.front()) || !dentro(s.claves.back())))
                 continue;
-            const bool mayoria =
-                !s.encima && 2 * size_t(std::count_if(s.claves.begin(), s.claves.end(), dentro)) >= s.claves.size();
             suyas.clear();
             bool entera = true;
             if (!HojaSueltaEnParte(s.pagina, suyas, entera))
@@ -1231,7 +1226,7 @@ private:
             }
             for (std::int64_t k : claves)
                 sobra = sobra || (dentro(k) && !std::binary_search(enSuelta.begin(), enSuelta.end(), k));
-            if ((!s.entera && !mayoria && !alguna) || (!falta && !(sobra && alguna)))
+            if (!falta && !(sobra && alguna))
                 continue;
             // Which of the two is the older state is not told by their
             // keys: a key the loose page holds and the reached one lacks may
@@ -1865,9 +1860,8 @@ Informe Lee(QByteArrayView archivo, const QList<Tabla>& tablas, const QList<std:
     // free one: for each table no index read whole speaks for, the loose
     // leaves its rows' shape fits, a cell of one damaged or not, but those
     // holding a key above the last one it gave out, where its counter was
-    // read soundly (a key read on a damaged page may be one written over:
-    // such a page claims a range only where a row of it is on the leaf
-    // reached there, where most of its keys are above it).
+    // read soundly (a key read on a damaged page may be one written over,
+    // however many of them are above it).
     if (!listaEntera) {
         std::vector<std::int64_t> tope(n, kMax);
         if (sec < n) {
@@ -1907,11 +1901,11 @@ Informe Lee(QByteArrayView archivo, const QList<Tabla>& tablas, const QList<std:
             if (!a.HojaSueltaEnParte(p, filas, entera))
                 continue;
             for (size_t t = 0; t < n; ++t) {
-                const auto encima = std::count_if(filas.begin(), filas.end(),
-                                                  [&](const Fila& f) { return f.rowid > tope[t]; });
-                if (inf.vivasConocidas[t] || (entera && encima > 0) || !CabenTodas(filas, tablas[qsizetype(t)]))
+                const bool encima =
+                    std::any_of(filas.begin(), filas.end(), [&](const Fila& f) { return f.rowid > tope[t]; });
+                if (inf.vivasConocidas[t] || (entera && encima) || !CabenTodas(filas, tablas[qsizetype(t)]))
                     continue;
-                Archivo::Suelta s{p, {}, entera, false, !entera && 2 * size_t(encima) > filas.size()};
+                Archivo::Suelta s{p, {}, entera, false};
                 for (const Fila& f : filas)
                     s.claves.push_back(f.rowid);
                 sueltas[t].push_back(std::move(s));
