@@ -1,6 +1,8 @@
 #include "media/visor/frmMostrarTexto.h"
 
 #include "platform/Avisos.h"
+#include "platform/ConfirmaGuardado.h"
+#include "runtime/ArchivoSeguro.h"
 #include "runtime/CarpetasSistema.h"
 #include "ui/AvisosQt.h"
 #include "ui/ContextoUI.h"
@@ -9,6 +11,9 @@
 #include <QFileInfo>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSaveFile>
+
+#include <cerrno>
 
 namespace {
 // The form's places are in twips; the screen has 15 to the pixel.
@@ -55,19 +60,19 @@ std::function<void(std::int32_t)>& EditaTexto()
 
 bool GuardaTexto(const QString& archivo, const QString& texto, QString& motivo)
 {
-    QFile f(archivo);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-        motivo = f.errorString();
+    // Written whole beside the chosen file and put in its place: a failure
+    // half way never leaves the teacher's file cut.
+    QSaveFile f(archivo);
+    errno = 0;
+    if (!f.open(QIODevice::WriteOnly)) {
+        motivo = errno ? MotivoEscritura(archivo, errno) : f.errorString();
         return false;
     }
     const QByteArray datos = (texto + QStringLiteral("\r\n")).toUtf8();
-    if (f.write(datos) != datos.size() || !f.flush()) {
-        motivo = f.errorString();
-        return false;
-    }
-    f.close();
-    if (f.error() != QFileDevice::NoError) {
-        motivo = f.errorString();
+    if (f.write(datos) != datos.size() || !ConfirmaGuardado(f)) {
+        const int error = errno;
+        f.cancelWriting();
+        motivo = error ? MotivoEscritura(archivo, ErrorDeEscritura(error)) : f.errorString();
         return false;
     }
     return true;

@@ -3,8 +3,10 @@
 #include "platform/Avisos.h"
 #include "runtime/CarpetasSistema.h"
 #include "testsupport/EntornoPrueba.h"
+#include "testsupport/LimiteArchivos.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QKeyEvent>
@@ -188,6 +190,49 @@ TEST_F(Visor, GuardarCanceladoOFallidoNoCierra)
     EXPECT_FALSE(avisos.pedidas[1].extendido.isEmpty());
     EXPECT_EQ(avisos.pedidas[1].titulo, QStringLiteral("Resultado"));
     EXPECT_EQ(f.result(), 0);
+}
+
+// A save stopped half way (a full disk, the largest file the disk holds)
+// leaves the file the teacher chose as it was and no copy beside it; one
+// that succeeds keeps the replaced file's mode.
+TEST_F(Visor, GuardarSobreUnArchivoNoLoDejaCortado)
+{
+    QTemporaryDir dir;
+    const QString ruta = dir.filePath(QStringLiteral("notas.log"));
+    const QByteArray antes(64, 'a');
+    {
+        QFile f(ruta);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        ASSERT_EQ(f.write(antes), antes.size());
+    }
+    ASSERT_TRUE(QFile::setPermissions(ruta, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup));
+    const QString texto(200, u'n');
+    FrmMostrarTexto f;
+    f.Carga(QStringLiteral("Resultado"), texto, 1, 0);
+    {
+        const LimiteTamañoArchivos limite(16);
+        avisos.pedidas.clear();
+        avisos.Responde(ruta);
+        f.Guardar();
+    }
+    ASSERT_EQ(avisos.pedidas.size(), 2u);
+    EXPECT_EQ(avisos.pedidas[1].mensaje, QStringLiteral("No se pudo guardar el archivo notas.log."));
+    EXPECT_EQ(avisos.pedidas[1].extendido, QStringLiteral("No se puede escribir en la carpeta %1: %2.")
+                                               .arg(QDir::toNativeSeparators(dir.path()), MotivoLimiteTamaño()));
+    QFile leido(ruta);
+    ASSERT_TRUE(leido.open(QIODevice::ReadOnly));
+    EXPECT_EQ(leido.readAll(), antes);
+    leido.close();
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::System), QStringList{QStringLiteral("notas.log")});
+
+    avisos.pedidas.clear();
+    avisos.Responde(ruta);
+    f.Guardar();
+    EXPECT_EQ(avisos.pedidas.size(), 1u);
+    ASSERT_TRUE(leido.open(QIODevice::ReadOnly));
+    EXPECT_EQ(leido.readAll(), (texto + QStringLiteral("\r\n")).toUtf8());
+    EXPECT_EQ(QFile::permissions(ruta), QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser
+                                            | QFile::ReadGroup);
 }
 
 TEST_F(Visor, IntroYEscapeCierran)
