@@ -16,6 +16,7 @@
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -54,9 +55,10 @@ bool EscribeTodo(int fd, const char* datos, qint64 largo, int& error)
 }
 
 // Flushes, closes and renames (over the target, or only where nothing has
-// its name); error gets the first failure.
-bool Termina(int& fd, const QString& temporal, const QString& destino, bool reemplaza, int& error)
+// its name); error gets the first failure, puesto whether it was renamed.
+bool Termina(int& fd, const QString& temporal, const QString& destino, bool reemplaza, int& error, bool& puesto)
 {
+    puesto = false;
     if (error == 0 && ::fsync(fd) != 0)
         error = errno;
     if (::close(fd) != 0 && error == 0)
@@ -71,6 +73,7 @@ bool Termina(int& fd, const QString& temporal, const QString& destino, bool reem
         ::unlink(QFile::encodeName(temporal).constData());
         return false;
     }
+    puesto = true;
     // Not on disk, not done: after a power cut the name may be the old one's.
     if (!::SincronizaCarpeta(QFileInfo(destino).absolutePath())) {
         error = errno ? errno : EIO;
@@ -318,6 +321,44 @@ bool CreaArchivoEntero(const QString& archivo, const QByteArray& datos, mode_t m
     return false;
 }
 
+bool CopiaArchivoEntero(const QString& origen, const QString& destino, QString* motivo, mode_t modo)
+{
+    QFile entrada(origen);
+    if (!entrada.open(QIODevice::ReadOnly)) {
+        if (motivo)
+            *motivo = entrada.errorString();
+        return false;
+    }
+    QString temporal;
+    int fd = CreaTemporalJunto(destino, modo, temporal);
+    int error = fd < 0 ? errno : 0;
+    std::vector<char> bloque(1 << 16);
+    while (error == 0) {
+        const qint64 n = entrada.read(bloque.data(), qint64(bloque.size()));
+        if (n < 0) {
+            if (motivo)
+                *motivo = entrada.errorString();
+            ::close(fd);
+            ::unlink(QFile::encodeName(temporal).constData());
+            return false;
+        }
+        if (n == 0)
+            break;
+        EscribeTodo(fd, bloque.data(), n, error);
+    }
+    if (fd >= 0 && ::close(fd) != 0 && error == 0)
+        error = errno;
+    bool puesto = false;
+    QString porQue;
+    if (error == 0 && ReemplazaArchivo(temporal, destino, &porQue, {}, &puesto))
+        return true;
+    if (!puesto && fd >= 0)
+        ::unlink(QFile::encodeName(temporal).constData());
+    if (motivo)
+        *motivo = error ? MotivoEscritura(destino, error) : porQue;
+    return false;
+}
+
 int RenombraSinReemplazar(const QString& de, const QString& a)
 {
     const QByteArray d = QFile::encodeName(de), n = QFile::encodeName(a);
@@ -343,6 +384,7 @@ bool EscrituraArchivo::Abre()
 {
     Descarta();
     errno_ = 0;
+    puesto_ = false;
     fd_ = CreaTemporalJunto(destino_, modo_, temporal_);
     if (fd_ < 0) {
         errno_ = errno;
@@ -365,7 +407,7 @@ bool EscrituraArchivo::Confirma()
             errno_ = EBADF;
         return false;
     }
-    const bool bien = Termina(fd_, temporal_, destino_, reemplaza_, errno_);
+    const bool bien = Termina(fd_, temporal_, destino_, reemplaza_, errno_, puesto_);
     temporal_.clear();
     QIODevice::close();
     return bien;

@@ -69,6 +69,12 @@ bool EscribeArchivoEntero(const QString& archivo, const QByteArray& datos, QStri
 // there since it was looked at (false, with errno EEXIST, leaving it as it
 // is). False, with errno, on any failure.
 bool CreaArchivoEntero(const QString& archivo, const QByteArray& datos, mode_t modo = 0600);
+// Copies the file origen whole to a temporary name beside destino and puts
+// it in place as ReemplazaArchivo does (a replaced file's mode and owner
+// kept; a new one made with modo). A failure leaves destino as it was and
+// no temporary file; motivo says why.
+bool CopiaArchivoEntero(const QString& origen, const QString& destino, QString* motivo = nullptr,
+                        mode_t modo = 0600);
 // A rename that never takes a name something else has; the system's error.
 int RenombraSinReemplazar(const QString& de, const QString& a);
 
@@ -114,6 +120,8 @@ public:
     // Drops the temporary file.
     void Descarta();
     int ErrorSistema() const { return errno_; }
+    // Confirma renamed the file to the target's name, whatever it gave.
+    bool Puesto() const { return puesto_; }
     QString Motivo() const { return MotivoSistema(errno_); }
     QString Temporal() const { return temporal_; }
 
@@ -128,4 +136,5 @@ private:
     bool reemplaza_;
     int fd_ = -1;
     int errno_ = 0;
+    bool puesto_ = false;
 };

@@ -35,25 +35,6 @@ namespace {
 const QString kTituloCrear = QStringLiteral("Crear disquete de alumno");
 const QString kTituloImportar = QStringLiteral("Importar disquete de alumno");
 
-// Copies a whole file to its place: a partial copy never takes the name,
-// and the earlier file stays until the new one is whole.
-bool CopiaEntera(const QString& origen, const QString& destino)
-{
-    const QString parcial = destino + QStringLiteral(".parcial");
-    QFile::remove(parcial);
-    if (!QFile::copy(origen, parcial))
-        return false;
-    if (QFileInfo::exists(destino) && !QFile::remove(destino)) {
-        QFile::remove(parcial);
-        return false;
-    }
-    if (!QFile::rename(parcial, destino)) {
-        QFile::remove(parcial);
-        return false;
-    }
-    return true;
-}
-
 // The group whose programme goes with the student: his only active group,
 // or the one the user picks; -1 when the user cancelled.
 std::int32_t GrupoDelDisquete(std::int32_t alumno)
@@ -203,8 +184,12 @@ void CrearDisquete(std::int32_t alumno)
                     EstiloMsg::Exclamacion, kTituloCrear);
             return;
         }
-        if (!CopiaEntera(provisional, archivo))
+        // Said done only once it is whole on the disk, beside an earlier
+        // package that stays until then.
+        if (QString motivo; !CopiaArchivoEntero(provisional, archivo, &motivo)) {
             p.AnotaError(QStringLiteral("No se pudo escribir el archivo %1").arg(QDir::toNativeSeparators(archivo)));
+            p.AnotaError(motivo);
+        }
     } else if (p.Errores.ListCount() == 0) {
         p.AnotaError(QStringLiteral("No se pudo crear el paquete del alumno"));
     }

@@ -9,6 +9,7 @@
 #include "package/ControladoresContenido.h"
 #include "package/cPackage.h"
 #include "platform/Avisos.h"
+#include "platform/EstiloMsg.h"
 #include "shell/ArranqueTutor.h"
 #include "shell/Globales.h"
 #include "shell/Opciones.h"
@@ -27,6 +28,37 @@
 #include <QRadioButton>
 #include <QScopeGuard>
 #include <QTimer>
+
+#include <cerrno>
+#include <dlfcn.h>
+#include <unistd.h>
+
+namespace {
+// While a test sets them, a flush to disk of this folder, or of a file in
+// it, fails as a failing device makes it fail.
+QByteArray gCarpetaSinVolcar, gArchivosSinVolcar;
+
+bool VolcadoFallido(int fd)
+{
+    if (gCarpetaSinVolcar.isEmpty() && gArchivosSinVolcar.isEmpty())
+        return false;
+    char ruta[4096];
+    const ssize_t n = ::readlink(("/proc/self/fd/" + QByteArray::number(fd)).constData(), ruta, sizeof ruta);
+    const QByteArray r(ruta, n > 0 ? int(n) : 0);
+    return (!gCarpetaSinVolcar.isEmpty() && r == gCarpetaSinVolcar)
+           || (!gArchivosSinVolcar.isEmpty() && r.startsWith(gArchivosSinVolcar + '/'));
+}
+} // namespace
+
+extern "C" int fsync(int fd)
+{
+    static const auto real = reinterpret_cast<int (*)(int)>(::dlsym(RTLD_NEXT, "fsync"));
+    if (VolcadoFallido(fd)) {
+        errno = EIO;
+        return -1;
+    }
+    return real(fd);
+}
 
 namespace {
 class DisqueteAlumno : public AlumnosPrueba {
@@ -171,6 +203,62 @@ TEST_P(DisqueteAlumno, SinSitioNoSeEscribeNada)
     EXPECT_TRUE(avisos.pedidas[1].mensaje.startsWith(QStringLiteral("No hay espacio suficiente en ")))
         << avisos.pedidas[1].mensaje.toStdString();
     EXPECT_TRUE(QDir(carpeta).entryList(QDir::Files | QDir::Hidden).isEmpty());
+}
+
+// The package is said saved only once it is whole on the disk: a device
+// whose flush fails leaves the earlier package as it was (or the new one
+// whole, never said saved), and no copy beside it. A replaced package keeps
+// its mode.
+TEST_P(DisqueteAlumno, UnPaqueteQueNoLlegaAlDiscoNoSeDaPorGuardado)
+{
+    const auto ana = Matriculado(QStringLiteral("Ana"), QStringLiteral("12345678Z"));
+    Resultado(bd(), ana, Test(QStringLiteral("Uno")), 1, 7.5f);
+    const QString carpeta = tmp.Ruta(QStringLiteral("destino"));
+    QDir().mkpath(carpeta);
+    const QString archivo = carpeta + QStringLiteral("/Alumno.pkg");
+    ASSERT_TRUE(tmp.Escribe(QStringLiteral("destino/Alumno.pkg"), "ANTES"));
+    const auto permisos = QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser | QFile::ReadGroup;
+    ASSERT_TRUE(QFile::setPermissions(archivo, permisos));
+    const QByteArray real = QFile::encodeName(QDir(carpeta).canonicalPath());
+    const auto guardado = [&] {
+        AvisosDePrueba avisos;
+        ContestaDisquete(avisos, carpeta, 0);
+        avisos.responder = [responder = avisos.responder](const Peticion& p) {
+            // Overwriting the earlier package is agreed to; the error list is not asked for.
+            if (p.tipo == TipoPeticion::Mensaje && (p.estilo & 0xf) == EstiloMsg::SiNo
+                && p.mensaje.contains(QStringLiteral("¿Desea ver la lista?")))
+                return QVariant(RespuestaMsg::No);
+            if (p.tipo == TipoPeticion::Mensaje && (p.estilo & 0xf) == EstiloMsg::SiNo)
+                return QVariant(RespuestaMsg::Si);
+            return responder(p);
+        };
+        CrearDisquete(ana);
+        return avisos.pedidas.empty() ? QString() : avisos.pedidas.back().mensaje;
+    };
+    const QString errores = QStringLiteral(
+        "Se ha producido uno o más errores durante la creación del disquete. No se ha guardado el paquete. ¿Desea ver "
+        "la lista?");
+
+    gArchivosSinVolcar = real;
+    EXPECT_EQ(guardado(), errores);
+    gArchivosSinVolcar.clear();
+    QFile f(archivo);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), QByteArray("ANTES"));
+    f.close();
+    EXPECT_EQ(QDir(carpeta).entryList(QDir::Files | QDir::Hidden | QDir::System), QStringList{QStringLiteral("Alumno.pkg")});
+
+    gCarpetaSinVolcar = real;
+    EXPECT_EQ(guardado(), errores);
+    gCarpetaSinVolcar.clear();
+    EXPECT_EQ(QDir(carpeta).entryList(QDir::Files | QDir::Hidden | QDir::System), QStringList{QStringLiteral("Alumno.pkg")});
+
+    EXPECT_EQ(guardado(), QStringLiteral("Se ha guardado el paquete del alumno en %1.").arg(archivo));
+    EXPECT_EQ(QFile::permissions(archivo), permisos);
+    cPackage p;
+    p.Abrir(archivo);
+    EXPECT_EQ(p.ObtieneTipo(), TipoPaq::Alumno);
+    p.Cerrar();
 }
 
 // An export that reports errors writes no package: the teacher is told so

@@ -5,13 +5,15 @@
 #include "data/cDatabase.h"
 #include "data/cField.h"
 #include "data/cRecordset.h"
-#include "runtime/FileFunction.h"
+#include "runtime/ArchivoSeguro.h"
 #include "runtime/FileFunction.h"
 #include "shell/Opciones.h"
 #include "ui/frmStatus.h"
 
 #include <QFile>
 #include <QFileInfo>
+
+#include <cerrno>
 
 namespace Videos {
 
@@ -99,10 +101,16 @@ ResultadoCopia CopiaConProgreso(const QString& origen, const QString& destino, Q
         motivo = entrada.errorString();
         return ResultadoCopia::Fallido;
     }
-    QFile salida(destino);
-    // Never over a file that is there: the target was settled free.
-    if (!salida.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
-        motivo = salida.errorString();
+    // Never over a file that is there: the target was settled free. Copied
+    // under a temporary name and given the target's only when whole and on
+    // the disk.
+    if (const QFileInfo i(destino); i.exists() || i.isSymLink()) {
+        motivo = MotivoEscritura(destino, EEXIST);
+        return ResultadoCopia::Fallido;
+    }
+    EscrituraArchivo salida(destino, 0666 & ~MascaraCreacion(), false);
+    if (!salida.Abre()) {
+        motivo = MotivoEscritura(destino, salida.ErrorSistema());
         return ResultadoCopia::Fallido;
     }
     const std::int64_t total = entrada.size();
@@ -125,7 +133,7 @@ ResultadoCopia CopiaConProgreso(const QString& origen, const QString& destino, Q
             break;
         }
         if (salida.write(datos) != datos.size()) {
-            motivo = salida.errorString();
+            motivo = MotivoEscritura(destino, salida.ErrorSistema());
             r = ResultadoCopia::Fallido;
             break;
         }
@@ -139,18 +147,16 @@ ResultadoCopia CopiaConProgreso(const QString& origen, const QString& destino, Q
             break;
         }
     }
-    if (r == ResultadoCopia::Copiado && !salida.flush()) {
-        motivo = salida.errorString();
+    if (r == ResultadoCopia::Copiado && !salida.Confirma()) {
+        motivo = MotivoEscritura(destino, salida.ErrorSistema());
         r = ResultadoCopia::Fallido;
-    }
-    salida.close();
-    if (r == ResultadoCopia::Copiado && salida.error() != QFileDevice::NoError) {
-        motivo = salida.errorString();
-        r = ResultadoCopia::Fallido;
+        // Whole, but perhaps not on the disk: no row will name it.
+        if (salida.Puesto())
+            QFile::remove(destino);
     }
     FrmStatus::Unload();
-    if (r != ResultadoCopia::Copiado)
-        QFile::remove(destino);
+    // Unconfirmed, the temporary copy goes with it.
+    salida.Descarta();
     return r;
 }
 }

@@ -24,6 +24,54 @@
 #include <QSlider>
 #include <QTimer>
 
+#include <cerrno>
+#include <dlfcn.h>
+#include <unistd.h>
+
+namespace {
+// While a test sets it, the device holding this folder fails: a flush to
+// disk of the folder itself, or of a file in it, or every write to such a
+// file (which then finds the disk full), as the test's mode says.
+enum class FalloDisco { Ninguno, VolcadoArchivo, VolcadoCarpeta, Lleno };
+FalloDisco gFallo = FalloDisco::Ninguno;
+QByteArray gCarpetaQueFalla;
+
+QByteArray RutaDe(int fd)
+{
+    char ruta[4096];
+    const ssize_t n = ::readlink(("/proc/self/fd/" + QByteArray::number(fd)).constData(), ruta, sizeof ruta);
+    return QByteArray(ruta, n > 0 ? int(n) : 0);
+}
+
+bool Falla(int fd, FalloDisco modo)
+{
+    if (gFallo != modo)
+        return false;
+    const QByteArray r = RutaDe(fd);
+    return modo == FalloDisco::VolcadoCarpeta ? r == gCarpetaQueFalla : r.startsWith(gCarpetaQueFalla + '/');
+}
+} // namespace
+
+extern "C" int fsync(int fd)
+{
+    static const auto real = reinterpret_cast<int (*)(int)>(::dlsym(RTLD_NEXT, "fsync"));
+    if (Falla(fd, FalloDisco::VolcadoArchivo) || Falla(fd, FalloDisco::VolcadoCarpeta)) {
+        errno = EIO;
+        return -1;
+    }
+    return real(fd);
+}
+
+extern "C" ssize_t write(int fd, const void* datos, size_t n)
+{
+    static const auto real = reinterpret_cast<ssize_t (*)(int, const void*, size_t)>(::dlsym(RTLD_NEXT, "write"));
+    if (Falla(fd, FalloDisco::Lleno)) {
+        errno = ENOSPC;
+        return -1;
+    }
+    return real(fd, datos, n);
+}
+
 namespace {
 QString Tag(const QPushButton* b)
 {
@@ -451,6 +499,55 @@ TEST_P(NuevoVideo_, UnaCopiaFallidaDiceElMotivoYNoDejaArchivo)
     QFile f(ocupado);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.readAll(), QByteArray("MIO"));
+}
+
+// A copy is said done, and given the video's name, only once it is whole on
+// the disk: a device that fails or is full leaves no file in the folder,
+// under that name or any other, and the teacher is told why.
+TEST_P(NuevoVideo_, UnaCopiaQueNoLlegaAlDiscoNoSeDaPorHecha)
+{
+    const QString a = Archivo(tmp.filePath(QStringLiteral("fuera/grande.avi")), QByteArray(4096, 'g'));
+    const QString destino = carpeta + QStringLiteral("/grande.avi");
+    const QString lugar = QDir::toNativeSeparators(carpeta);
+    const struct {
+        const char* nombre;
+        FalloDisco fallo;
+        QString motivo;
+    } casos[] = {
+        {"volcado del archivo", FalloDisco::VolcadoArchivo,
+         QStringLiteral("No se puede escribir en la carpeta %1: error de lectura o escritura en el disco.").arg(lugar)},
+        {"volcado de la carpeta", FalloDisco::VolcadoCarpeta,
+         QStringLiteral("No se puede escribir en la carpeta %1: error de lectura o escritura en el disco.").arg(lugar)},
+        {"disco lleno", FalloDisco::Lleno,
+         QStringLiteral("No se puede escribir en la carpeta %1: el disco está lleno.").arg(lugar)},
+    };
+    gCarpetaQueFalla = QFile::encodeName(QDir(carpeta).canonicalPath());
+    Videos::TamañoBloque() = 1024;
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        avisos->pedidas.clear();
+        // Half way, nothing has the video's name.
+        bool aMedias = false;
+        Videos::TrasBloque() = [&](std::int64_t n) {
+            if (n == 2048)
+                aMedias = QFileInfo::exists(destino);
+        };
+        gFallo = c.fallo;
+        auto d = Acepta(a);
+        gFallo = FalloDisco::Ninguno;
+        EXPECT_FALSE(aMedias);
+        EXPECT_NE(d->result(), QDialog::Accepted);
+        ASSERT_EQ(Mensajes().size(), 1u);
+        EXPECT_EQ(Mensajes()[0].extendido, c.motivo);
+        EXPECT_EQ(QDir(carpeta).entryList(QDir::Files | QDir::Hidden | QDir::System), QStringList());
+    }
+    Videos::TrasBloque() = nullptr;
+    auto d = Acepta(a);
+    ASSERT_EQ(d->result(), QDialog::Accepted);
+    EXPECT_EQ(d->Resultado().archivo, destino);
+    QFile f(destino);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), QByteArray(4096, 'g'));
 }
 
 TEST_P(NuevoVideo_, RedVaALaCarpetaTalComoSeEscribe)
