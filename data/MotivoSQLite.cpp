@@ -20,14 +20,18 @@ namespace {
 // each taken as it failed: the file and the system's error, the first one
 // of each file. The engine keeps no such record of a write cut short (a
 // full disk, the limit on the size of files), and its own record of an
-// error may be an earlier call's.
+// error may be an earlier call's. A write cut short is only a guess until
+// the engine's next write of the rest: it fails and tells why (the largest
+// file the disk holds), or it completes and nothing failed.
 struct FalloEscritura {
     QString ruta;
     int numero = 0;
+    int fd = -1;
+    bool corta = false;
 };
 thread_local std::vector<FalloEscritura> tFallos;
 
-void AnotaFallo(int fd, int numero)
+void AnotaFallo(int fd, int numero, bool corta)
 {
     const int antes = errno;
     char enlace[64];
@@ -36,30 +40,42 @@ void AnotaFallo(int fd, int numero)
     const ssize_t n = ::readlink(enlace, ruta, sizeof ruta);
     if (n > 0) {
         const QString r = QFile::decodeName(QByteArray(ruta, int(n)));
-        bool hay = false;
-        for (const FalloEscritura& f : tFallos)
-            hay = hay || f.ruta == r;
-        if (!hay) {
+        auto it = tFallos.begin();
+        while (it != tFallos.end() && it->ruta != r)
+            ++it;
+        if (it == tFallos.end()) {
             if (tFallos.size() >= 8)
                 tFallos.erase(tFallos.begin());
-            tFallos.push_back({r, numero});
+            tFallos.push_back({r, numero, fd, corta});
+        } else if (it->corta && !corta) {
+            *it = {r, numero, fd, false};
         }
     }
     errno = antes;
 }
 
+// A write of fd that went through whole: the rest of one cut short, which
+// therefore failed in nothing.
+void Completa(int fd)
+{
+    std::erase_if(tFallos, [fd](const FalloEscritura& f) { return f.corta && f.fd == fd; });
+}
+
 // A write of n bytes from desde that wrote r: a failure kept as it
 // happened. Cut short, the limit on the size of files stopped it when it
-// reached that limit, else the disk had no more room.
+// reached that limit, else the disk had no more room, until the next write
+// says otherwise.
 ssize_t TrasEscribir(int fd, ssize_t r, size_t n, off_t desde)
 {
     if (r < 0 && errno != EINTR && errno != EAGAIN) {
-        AnotaFallo(fd, ErrorDeEscritura(errno, desde < 0 ? -1 : qint64(desde) + qint64(n)));
+        AnotaFallo(fd, ErrorDeEscritura(errno, desde < 0 ? -1 : qint64(desde) + qint64(n)), false);
     } else if (r >= 0 && size_t(r) < n) {
         struct rlimit l { };
         const bool limite = desde >= 0 && ::getrlimit(RLIMIT_FSIZE, &l) == 0 && l.rlim_cur != RLIM_INFINITY
                             && quint64(desde) + quint64(r) >= quint64(l.rlim_cur);
-        AnotaFallo(fd, limite ? kTamañoMaximoPrograma : ENOSPC);
+        AnotaFallo(fd, limite ? kTamañoMaximoPrograma : ENOSPC, true);
+    } else if (r >= 0 && !tFallos.empty()) {
+        Completa(fd);
     }
     return r;
 }
@@ -86,8 +102,11 @@ ssize_t Pwrite64Anotado(int fd, const void* b, size_t n, off64_t o)
 ssize_t WriteAnotado(int fd, const void* b, size_t n)
 {
     const ssize_t r = gWrite(fd, b, n);
-    if (r >= 0 && size_t(r) == n)
+    if (r >= 0 && size_t(r) == n) {
+        if (!tFallos.empty())
+            Completa(fd);
         return r;
+    }
     // Where it began, looked up only when it failed.
     const int error = errno;
     const off_t ahora = ::lseek(fd, 0, SEEK_CUR);
@@ -98,7 +117,7 @@ int FtruncateAnotado(int fd, off_t largo)
 {
     const int r = gFtruncate(fd, largo);
     if (r != 0 && errno != EINTR)
-        AnotaFallo(fd, ErrorDeEscritura(errno, qint64(largo)));
+        AnotaFallo(fd, ErrorDeEscritura(errno, qint64(largo)), false);
     return r;
 }
 // posix_fallocate gives its error back instead of setting errno.
@@ -106,7 +125,7 @@ int FallocateAnotado(int fd, off_t desde, off_t largo)
 {
     const int r = gFallocate(fd, desde, largo);
     if (r != 0 && r != EINTR && r != EINVAL && r != EOPNOTSUPP)
-        AnotaFallo(fd, ErrorDeEscritura(r, qint64(desde) + qint64(largo)));
+        AnotaFallo(fd, ErrorDeEscritura(r, qint64(desde) + qint64(largo)), false);
     return r;
 }
 

@@ -12,6 +12,80 @@
 #include <sqlite3.h>
 #include <sys/wait.h>
 
+#include <algorithm>
+#include <cerrno>
+#include <dlfcn.h>
+#include <unistd.h>
+
+namespace {
+// The disk as a test makes it for the files whose path begins with prefijo:
+// the largest size a file may have there (a write that would pass it is cut
+// where it ends, one from there on fails with EFBIG, as the kernel does for
+// the largest file a disk's format holds), a write cut short that the
+// engine's next completes (the n-th of those files), a write that fails
+// with a device error (the n-th).
+struct DiscoPrueba {
+    QByteArray prefijo;
+    off64_t maximo = -1;
+    int cortada = 0;
+    int fallida = 0;
+    int escrituras = 0;
+};
+DiscoPrueba gDisco;
+
+template <typename F>
+F Real(const char* nombre)
+{
+    return reinterpret_cast<F>(::dlsym(RTLD_NEXT, nombre));
+}
+
+// How many bytes of n from donde the disk takes now; -1 with errno when it
+// takes none.
+ssize_t Cabe(int fd, size_t& n, off64_t donde)
+{
+    char ruta[4096];
+    const ssize_t largo = ::readlink(("/proc/self/fd/" + QByteArray::number(fd)).constData(), ruta, sizeof ruta);
+    if (largo <= 0 || !QByteArray(ruta, int(largo)).startsWith(gDisco.prefijo))
+        return 0;
+    ++gDisco.escrituras;
+    if (gDisco.escrituras == gDisco.fallida) {
+        errno = EIO;
+        return -1;
+    }
+    if (gDisco.maximo >= 0 && donde >= 0) {
+        if (donde >= gDisco.maximo) {
+            errno = EFBIG;
+            return -1;
+        }
+        n = size_t(std::min<off64_t>(off64_t(n), gDisco.maximo - donde));
+    }
+    if (gDisco.escrituras == gDisco.cortada && n > 1)
+        n /= 2;
+    return 0;
+}
+} // namespace
+
+extern "C" ssize_t pwrite64(int fd, const void* datos, size_t n, off64_t donde)
+{
+    static const auto real = Real<ssize_t (*)(int, const void*, size_t, off64_t)>("pwrite64");
+    if (!gDisco.prefijo.isEmpty() && Cabe(fd, n, donde) < 0)
+        return -1;
+    return real(fd, datos, n, donde);
+}
+
+extern "C" ssize_t pwrite(int fd, const void* datos, size_t n, off_t donde)
+{
+    return pwrite64(fd, datos, n, donde);
+}
+
+extern "C" ssize_t write(int fd, const void* datos, size_t n)
+{
+    static const auto real = Real<ssize_t (*)(int, const void*, size_t)>("write");
+    if (!gDisco.prefijo.isEmpty() && Cabe(fd, n, ::lseek64(fd, 0, SEEK_CUR)) < 0)
+        return -1;
+    return real(fd, datos, n);
+}
+
 namespace {
 
 using namespace Qt::StringLiterals;
@@ -129,6 +203,59 @@ TEST(MotivoSQLite, CadaFalloDiceLaCausaDeSuEscritura)
         EXPECT_EQ(e.Descripcion(), u"No se puede escribir en la carpeta %1: el disco está lleno."_s.arg(carpeta));
     }
     base.bd.CloseEx();
+}
+
+// A write stopped by the largest file the disk holds (FAT32's 4 GiB, here
+// made smaller) is cut short first and then refused: said as that, not as
+// a full disk. A write cut short that the engine completes in its next call
+// failed in nothing: a later failure of the same file in the same statement
+// is said as what it was.
+TEST(MotivoSQLite, UnaEscrituraCortadaDiceLoQueLaDetuvo)
+{
+    BasePrueba base{false};
+    QString motivo;
+    ASSERT_TRUE(base.AbrePreparada(&motivo, u"actual"_s, BasePrueba::AActual)) << motivo.toStdString();
+    base.bd.Execute(u"create table Marca (x integer, t text)"_s);
+    base.bd.Execute(u"insert into Marca (x) values (1)"_s);
+    base.bd.CloseEx();
+    const QString carpeta = QDir::toNativeSeparators(QFileInfo(base.ruta).absolutePath());
+    const off64_t tamaño = QFileInfo(base.ruta).size();
+    struct Caso {
+        const char* nombre;
+        DiscoPrueba disco;
+        const char* archivos; // the end of the names of those it concerns
+        QString motivo;
+    };
+    const Caso casos[] = {
+        {"el mayor archivo del disco", {.maximo = tamaño + 1000}, "",
+         u"No se puede escribir en la carpeta %1: el archivo ha llegado al tamaño máximo que admite ese disco."_s.arg(
+             carpeta)},
+        // The log's header cut, its rest written, the first frame refused.
+        {"cortada, completada y después un error del disco", {.cortada = 1, .fallida = 3}, "-wal",
+         u"Error de lectura o escritura en %1: error de lectura o escritura en el disco."_s.arg(base.ruta)},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open_v2(QFile::encodeName(base.ruta).constData(), &db, SQLITE_OPEN_READWRITE, nullptr),
+                  SQLITE_OK);
+        gDisco = c.disco;
+        gDisco.prefijo = QFile::encodeName(QFileInfo(base.ruta).canonicalFilePath()) + c.archivos;
+        OlvidaFallosEscritura();
+        const int rc = sqlite3_exec(
+            db, u"insert into Marca (x, t) values (2, '%1')"_s.arg(QString(200000, u'b')).toUtf8(), nullptr, nullptr,
+            nullptr);
+        gDisco = {};
+        EXPECT_NE(rc, SQLITE_OK);
+        EXPECT_EQ(MotivoSQLite(db, sqlite3_extended_errcode(db), base.ruta), c.motivo);
+        sqlite3_close_v2(db);
+
+        base.bd.OpenMDB(base.ruta);
+        const ResultadoMotor filas = base.bd.GetConnection()->Consulta(u"select count(*), sum(x) from Marca"_s);
+        EXPECT_EQ(filas.Celda(0, 0).toInt(), 1);
+        EXPECT_EQ(filas.Celda(0, 1).toInt(), 1);
+        base.bd.CloseEx();
+    }
 }
 
 } // namespace
