@@ -275,8 +275,10 @@ bool CopiaSinClaveAdministrador(const QString& plantilla, const QString& ruta)
             copia += linea + '\n';
     copia.chop(1);
     // Whole or not at all: a copy cut short by a full disk would be read as
-    // the teacher's settings. The teacher's alone, to rewrite.
-    return EscribeArchivoEntero(ruta, copia, nullptr, 0600);
+    // the teacher's settings. The teacher's alone, to rewrite. Never over a
+    // file that has the name: another program starting for the first time
+    // may have made it (and saved in it) since this one looked.
+    return CreaArchivoEntero(ruta, copia, 0600);
 }
 }
 
@@ -287,7 +289,6 @@ void CreaArchivoOpciones()
     const QString plantilla = UneRuta(CarpetaPrograma(), QStringLiteral("Plantillas/Velmora.ini"));
     if (!ExisteArchivo(plantilla))
         return;
-    QFile::remove(ruta);
     CopiaSinClaveAdministrador(plantilla, ruta);
 }
 

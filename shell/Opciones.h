@@ -115,7 +115,9 @@ QString RutaArchivoOpciones();
 QString RutaOpcionesFijada();
 QString CarpetaOpciones();
 // Creates the settings folder and copies the template "Plantillas/Velmora.ini"
-// of the program folder onto the kept settings path. Errors are ignored.
+// of the program folder to the kept settings path, where nothing has that
+// name: a file there (another program's first start) is kept. Errors are
+// ignored.
 void CreaArchivoOpciones();
 // Keeps the settings path, creates the file when missing and loads it. A file
 // that cannot be loaded is put aside, the user is told where, and the

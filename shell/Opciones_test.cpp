@@ -175,6 +175,37 @@ TEST_F(OpcionesTest, UnaCopiaDeLaPlantillaQueNoCabeEnteraNoQueda)
     EXPECT_EQ(Modo(ruta), 0600);
 }
 
+// Two programs starting for the first time at once: the one that looked
+// before the other made the settings from the template, and saved a change
+// in them, does not make them again over the other's; it keeps and reads
+// that file, and no copy is left beside it.
+TEST_F(OpcionesTest, DosPrimerosArranquesALaVezHacenUnSoloArchivo)
+{
+    AvisosDePrueba avisos;
+    AbreArchivoOpciones();
+    const QString ruta = RutaOpcionesFijada();
+    LeeOpciones();
+    Opciones().Nombre = QStringLiteral("Centro del primero");
+    ASSERT_EQ(GuardaOpciones(), 0);
+    IniFilePlus::CloseIniFile();
+    const QByteArray guardado = tmp_.Lee(QStringLiteral("usuario/Corvane/Velmora Tutor/Velmora.ini"));
+    ASSERT_TRUE(guardado.contains("Nombre=Centro del primero"));
+
+    // The second found no file when it looked, and goes on from there.
+    const int segundo = EnProcesoHijo([&] {
+        Opciones() = ValoresOpciones{};
+        CreaArchivoOpciones();
+        IniFilePlus::LoadIniFile(ruta);
+        LeeOpciones();
+        ::_exit(Opciones().Nombre == QStringLiteral("Centro del primero") ? 0 : 1);
+    });
+    ASSERT_TRUE(WIFEXITED(segundo));
+    EXPECT_EQ(WEXITSTATUS(segundo), 0);
+    EXPECT_EQ(tmp_.Lee(QStringLiteral("usuario/Corvane/Velmora Tutor/Velmora.ini")), guardado);
+    EXPECT_EQ(QDir(CarpetaUsuario()).entryList(QDir::Files | QDir::Hidden | QDir::System),
+              QStringList{QStringLiteral("Velmora.ini")});
+}
+
 TEST_F(OpcionesTest, IdaYVueltaDeTodasLasOpciones)
 {
     datos_.Pon(tmp_.Ruta(QStringLiteral("datos")));
