@@ -2045,7 +2045,8 @@ bool Recupera(Conexion& c, const QString& destino, Informe& inf, LibroFilas& lib
     // that fire a table's triggers are prepared, never run; where they are
     // not prepared soundly, each trigger of the table is tried alone (a
     // fault of one hides another's), and one that spoils them stays out,
-    // told.
+    // told; but where its steps may read a view made only once the new file
+    // stands alone, it is judged there.
     auto disparables = [&](const QString& tabla, bool estricto) { return Disparables(c.db, "nuevo", tabla, estricto); };
     QStringList conDisparadores;
     for (const Objeto& o : objetos)
@@ -2070,6 +2071,8 @@ bool Recupera(Conexion& c, const QString& destino, Informe& inf, LibroFilas& lib
                 return falla();
             if (disparables(tabla, false))
                 sanos << o;
+            else if (vistasLuego)
+                enSuArchivo << *o;
             else
                 inf.sinRehacer << o->nombre;
             if (!quita(o))

@@ -516,7 +516,8 @@ TEST(EsquemaAjeno, UnaDescripcionDañadaSeRehaceComoLaDeSuVersion)
 // programs make to that table would fail. They are left out, told; the
 // teacher's other triggers on it, sound or calling another program's
 // function, are made again. One naming the file itself (main.) is judged
-// alike.
+// alike, and so is one reading besides a view made only in the file
+// standing alone.
 TEST_F(ReparaEsquema, UnDisparadorQueNombraLoQueNoSeRehizoSeDejaFuera)
 {
     for (const BaseEsquema& b : bases_) {
@@ -529,14 +530,17 @@ TEST_F(ReparaEsquema, UnDisparadorQueNombraLoQueNoSeRehizoSeDejaFuera)
                       "create trigger MiSano after insert on Categs begin delete from Videos where 0; end;"
                       "create trigger MiAjeno after delete on Categs begin select OtraFuncion(old.Categ1); end;"
                       "create trigger MiPrincipal after update on Categs begin "
-                      "select count(*) from main.MisNotas; end;");
+                      "select count(*) from main.MisNotas; end;"
+                      "create view MisCategorias as select Categ1 from main.Categs;"
+                      "create trigger MiMezcla after update on Cursos begin "
+                      "select count(*) from MisCategorias, MisNotas; end;");
         ASSERT_TRUE(CambiaDescripcion(bd, b.tp, "CREATE TABLE MisNotas (", '#'));
         Contenido antes = b.antes;
         antes.take(QStringLiteral("MisNotas"));
         const ArchivoBD::Informe inf = Repara(bd, antes, true);
         QStringList fuera = inf.sinRehacer;
         fuera.sort();
-        EXPECT_EQ(fuera.join(u' ').toStdString(), "MiBaja MiPrincipal MiRegistro MisAprobados");
+        EXPECT_EQ(fuera.join(u' ').toStdString(), "MiBaja MiMezcla MiPrincipal MiRegistro MisAprobados");
         EXPECT_EQ(Enteros(bd, QStringLiteral("select count(*) from sqlite_master where type = 'trigger' and name in "
                                              "('MiSano', 'MiAjeno');")),
                   QList<qint64>{2});
@@ -551,11 +555,13 @@ TEST_F(ReparaEsquema, UnDisparadorQueNombraLoQueNoSeRehizoSeDejaFuera)
 // made of, and however they name what they read: one reading the file
 // itself (main.), one in place of writes to a view naming it, ones on
 // tables named with quotes, brackets, spaces or a word of SQL, without
-// row numbers, with a computed column.
+// row numbers, with a computed column; ones whose steps read or write
+// through a view naming the file itself.
 TEST_F(ReparaEsquema, LosDisparadoresSanosDeUnProfesorSeRehacen)
 {
     const QStringList disparadores{QStringLiteral("MiCuenta"), QStringLiteral("MiEnVez"), QStringLiteral("MiRaro"),
-                                   QStringLiteral("MiSinFilas"), QStringLiteral("MiCalculada")};
+                                   QStringLiteral("MiSinFilas"), QStringLiteral("MiCalculada"),
+                                   QStringLiteral("MiLectora"),  QStringLiteral("MiPorLaVista")};
     for (const BaseEsquema& b : bases_) {
         SCOPED_TRACE(Nombre(b).toStdString());
         const QString bd = Copia(b);
@@ -571,7 +577,11 @@ TEST_F(ReparaEsquema, LosDisparadoresSanosDeUnProfesorSeRehacen)
                       "create trigger MiSinFilas before delete on MisClaves begin select old.k; end;"
                       "create table MisCalculos (a INTEGER, b INTEGER generated always as (a * 2) stored, "
                       "c INTEGER generated always as (a + 1));"
-                      "create trigger MiCalculada after update of a on MisCalculos begin select new.b, new.c; end;");
+                      "create trigger MiCalculada after update of a on MisCalculos begin select new.b, new.c; end;"
+                      "create trigger MiLectora after update on Cursos begin "
+                      "select count(*) from MisCategorias; end;"
+                      "create trigger MiPorLaVista after delete on Cursos begin "
+                      "insert into MisCategorias (Categ1) values (old.rowid); end;");
         ASSERT_TRUE(CambiaDescripcion(bd, b.tp, "CREATE TABLE Videos (", '#'));
         const ArchivoBD::Informe inf = Repara(bd, b.antes, false);
         EXPECT_EQ(inf.sinRehacer.join(u' ').toStdString(), "");
