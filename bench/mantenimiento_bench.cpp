@@ -10,11 +10,11 @@
 // keys, the rows under the lost root read from its leaves, the new file
 // checked, flushed and renamed over the old one. The rows each kept are
 // printed (and those the sqlite3 command's .recover keeps, where the
-// system's library lets it run). Goal: within 2x. The repair's peak memory
-// against the bare work's, goal 2x plus 50 MB: on that file, on one in
-// write-ahead mode whose counters' page is lost, the log read for their
-// floor, and on one whose root of Preguntas is lost, every question read
-// from loose leaves.
+// system's library lets it run). Goal: within 2x; so too on the bank whose
+// root of Preguntas is lost, every question read from loose leaves. The
+// repair's peak memory against the bare work's, goal 2x plus 50 MB: on
+// that file, on one in write-ahead mode whose counters' page is lost, the
+// log read for their floor, and on the one whose root of Preguntas is lost.
 #include "Pareado.h"
 #include "PicoMemoria.h"
 #include "data/ControlVersiones.h"
@@ -385,6 +385,12 @@ QString DañadaSinRaiz(const QString& origen)
     return r;
 }
 
+const QString& SinRaiz(const Banco& b)
+{
+    static const QString r = DañadaSinRaiz(b.ruta);
+    return r;
+}
+
 long long Filas(const QString& ruta, const char* tabla)
 {
     sqlite3* db = nullptr;
@@ -508,8 +514,13 @@ long long RecuperacionSQLite(const QString& ruta, const QString& destino)
     Ok(db, sqlite3_exec(db, adjunta.constData(), nullptr, nullptr, nullptr), SQLITE_OK, "attach");
     // A journal in memory costs nothing for a new file and lets a statement
     // that meets the damage undo itself. No transaction spans the reads: a
-    // damaged page met inside one fails every later read of it.
+    // damaged page met inside one forbids every later write of it. Both
+    // files are locked once, at their first statement, and kept locked:
+    // no statement takes the locks and checks for a journal again.
     sqlite3_exec(db, "pragma nuevo.journal_mode=memory; pragma nuevo.synchronous=off", nullptr, nullptr, nullptr);
+    Ok(db, sqlite3_exec(db, "pragma main.locking_mode=exclusive; pragma nuevo.locking_mode=exclusive", nullptr, nullptr,
+                        nullptr),
+       SQLITE_OK, "locking_mode");
     struct Tabla {
         std::string nombre, sql, cols;
         int columnas = 0;
@@ -549,7 +560,9 @@ long long RecuperacionSQLite(const QString& ruta, const QString& destino)
             filas += sqlite3_changes(db);
             continue;
         }
-        Sentencia claves(db, ("select rowid from main." + t + " where rowid >= ?").c_str());
+        // The table's own tree: an index would give the keys of rows the
+        // damage hides, each then tried alone.
+        Sentencia claves(db, ("select rowid from main." + t + " not indexed where rowid >= ?").c_str());
         // Bounded by a count, not a key: a bound by key would step on into
         // the damage before it is checked.
         Sentencia tramo(db, (copia + " where rowid >= ? limit ?").c_str());
@@ -631,7 +644,7 @@ long long RecuperacionSQLite(const QString& ruta, const QString& destino)
     // One page at a time into one buffer: a map would keep every page read
     // in the process's memory.
     std::vector<unsigned char> pagina(size_t(hojas.pagina));
-    sqlite3_exec(db, "begin", nullptr, nullptr, nullptr);
+    Ok(db, sqlite3_exec(db, "begin", nullptr, nullptr, nullptr), SQLITE_OK, "begin");
     for (const Tabla& tabla : tablas) {
         if (!tabla.perdida)
             continue;
@@ -736,31 +749,43 @@ std::string RecoverDelComando(const QString& dañada)
 
 const char* const kPico = "--pico";
 
+// The rows of Preguntas and PregTest a side kept.
+struct Guardadas {
+    long long preguntas = 0, pregTest = 0;
+    bool operator==(const Guardadas&) const = default;
+};
+
+// One round of the repair on a copy of the damaged file de: its seconds.
+double ReparaSujeto(const QString& de, Guardadas& g)
+{
+    const QString r = Copia(de, QStringLiteral("Sujeto.mdb"));
+    ArchivoBD::Informe inf;
+    const double s = pareado::Cronometra([&] { inf = ArchivoBD::Repara(r); });
+    pareado::Exige(inf.resultado == ArchivoBD::Resultado::Reparado, "reparación");
+    QFile::remove(inf.copia);
+    g = {Filas(r, "Preguntas"), Filas(r, "PregTest")};
+    return s;
+}
+
+// One round of the same work bare, on a copy of de: its seconds.
+double ReparaBase(const QString& de, Guardadas& g)
+{
+    const QString r = Copia(de, QStringLiteral("Base.mdb"));
+    const double s = pareado::Cronometra([&] { ReparacionSQLite(r); });
+    QFile::remove(r + QStringLiteral(".aparte"));
+    g = {Filas(r, "Preguntas"), Filas(r, "PregTest")};
+    return s;
+}
+
 void BM_Reparacion(benchmark::State& st)
 {
     Banco& b = ElBanco();
     static const QString dañada = Dañada(b.ruta);
-    long long sujetoPreguntas = 0, sujetoPregTest = 0, basePreguntas = 0, basePregTest = 0;
+    Guardadas sujeto, base;
     pareado::Ronda(
-        st, "reparacion (filas: ver nota)", 2.0,
-        [&] {
-            const QString r = Copia(dañada, QStringLiteral("Sujeto.mdb"));
-            ArchivoBD::Informe inf;
-            const double s = pareado::Cronometra([&] { inf = ArchivoBD::Repara(r); });
-            pareado::Exige(inf.resultado == ArchivoBD::Resultado::Reparado, "reparación");
-            QFile::remove(inf.copia);
-            sujetoPreguntas = Filas(r, "Preguntas");
-            sujetoPregTest = Filas(r, "PregTest");
-            return s;
-        },
-        [&] {
-            const QString r = Copia(dañada, QStringLiteral("Base.mdb"));
-            const double s = pareado::Cronometra([&] { ReparacionSQLite(r); });
-            QFile::remove(r + QStringLiteral(".aparte"));
-            basePreguntas = Filas(r, "Preguntas");
-            basePregTest = Filas(r, "PregTest");
-            return s;
-        });
+        st, "reparacion (filas: ver nota)", 2.0, [&] { return ReparaSujeto(dañada, sujeto); },
+        [&] { return ReparaBase(dañada, base); });
+    pareado::Exige(sujeto == base, "las dos reparaciones guardan filas distintas");
     // Each side once more, in a process of its own: its peak memory. Then
     // on the file whose log is read for the counters.
     static const QString conDiario = DañadaConDiario(b.ruta);
@@ -775,14 +800,29 @@ void BM_Reparacion(benchmark::State& st)
     };
     pico::Fila("reparacion", pico("reparar-sujeto", dañada), pico("reparar-base", dañada));
     pico::Fila("reparacion con diario", pico("reparar-sujeto", conDiario), pico("reparar-base", conDiario));
-    static const QString sinRaiz = DañadaSinRaiz(b.ruta);
-    pico::Fila("reparacion sin raiz", pico("reparar-sujeto", sinRaiz), pico("reparar-base", sinRaiz));
+    pico::Fila("reparacion sin raiz", pico("reparar-sujeto", SinRaiz(b)), pico("reparar-base", SinRaiz(b)));
     pareado::Nota("filas de Preguntas/PregTest de " + std::to_string(kPreguntas) + "/"
-                  + std::to_string(kTests * kPregsPorTest) + ": reparación " + std::to_string(sujetoPreguntas) + "/"
-                  + std::to_string(sujetoPregTest) + ", SQLite por sentencias " + std::to_string(basePreguntas) + "/"
-                  + std::to_string(basePregTest) + "; .recover del comando sqlite3: " + RecoverDelComando(dañada));
+                  + std::to_string(kTests * kPregsPorTest) + ": reparación " + std::to_string(sujeto.preguntas) + "/"
+                  + std::to_string(sujeto.pregTest) + ", SQLite por sentencias " + std::to_string(base.preguntas) + "/"
+                  + std::to_string(base.pregTest) + "; .recover del comando sqlite3: " + RecoverDelComando(dañada));
 }
 BENCHMARK(BM_Reparacion)->UseManualTime()->Iterations(pareado::Rondas())->Unit(benchmark::kMillisecond);
+
+// The repair of the bank whose root of Preguntas is lost, every question
+// read from loose leaves, against the same work bare.
+void BM_ReparacionSinRaiz(benchmark::State& st)
+{
+    const QString& sinRaiz = SinRaiz(ElBanco());
+    Guardadas sujeto, base;
+    pareado::Ronda(
+        st, "reparacion sin raiz", 2.0, [&] { return ReparaSujeto(sinRaiz, sujeto); },
+        [&] { return ReparaBase(sinRaiz, base); });
+    pareado::Exige(sujeto == base, "las dos reparaciones guardan filas distintas");
+    pareado::Nota("filas de Preguntas/PregTest de " + std::to_string(kPreguntas) + "/"
+                  + std::to_string(kTests * kPregsPorTest) + ": " + std::to_string(sujeto.preguntas) + "/"
+                  + std::to_string(sujeto.pregTest) + " en las dos");
+}
+BENCHMARK(BM_ReparacionSinRaiz)->UseManualTime()->Iterations(pareado::Rondas())->Unit(benchmark::kMillisecond);
 
 // The child that measures one side's peak memory: --pico lado archivo.
 int MidePico(char** argv)
