@@ -31,34 +31,45 @@ struct FalloEscritura {
 };
 thread_local std::vector<FalloEscritura> tFallos;
 
-void AnotaFallo(int fd, int numero, bool corta)
+// The file fd names ("" when that cannot be told); errno as it was.
+QString RutaDe(int fd)
 {
     const int antes = errno;
     char enlace[64];
     char ruta[4096];
     std::snprintf(enlace, sizeof enlace, "/proc/self/fd/%d", fd);
     const ssize_t n = ::readlink(enlace, ruta, sizeof ruta);
-    if (n > 0) {
-        const QString r = QFile::decodeName(QByteArray(ruta, int(n)));
-        auto it = tFallos.begin();
-        while (it != tFallos.end() && it->ruta != r)
-            ++it;
-        if (it == tFallos.end()) {
-            if (tFallos.size() >= 8)
-                tFallos.erase(tFallos.begin());
-            tFallos.push_back({r, numero, fd, corta});
-        } else if (it->corta && !corta) {
-            *it = {r, numero, fd, false};
-        }
-    }
     errno = antes;
+    return n > 0 ? QFile::decodeName(QByteArray(ruta, int(n))) : QString();
+}
+
+void AnotaFallo(int fd, int numero, bool corta)
+{
+    const QString r = RutaDe(fd);
+    if (r.isEmpty())
+        return;
+    auto it = tFallos.begin();
+    while (it != tFallos.end() && it->ruta != r)
+        ++it;
+    if (it == tFallos.end()) {
+        if (tFallos.size() >= 8)
+            tFallos.erase(tFallos.begin());
+        tFallos.push_back({r, numero, fd, corta});
+    } else if (it->corta && !corta) {
+        *it = {r, numero, fd, false};
+    }
 }
 
 // A write of fd that went through whole: the rest of one cut short, which
-// therefore failed in nothing.
+// therefore failed in nothing (unless the number now names another file).
 void Completa(int fd)
 {
-    std::erase_if(tFallos, [fd](const FalloEscritura& f) { return f.corta && f.fd == fd; });
+    for (auto it = tFallos.begin(); it != tFallos.end(); ++it)
+        if (it->corta && it->fd == fd) {
+            if (RutaDe(fd) == it->ruta)
+                tFallos.erase(it);
+            return;
+        }
 }
 
 // A write of n bytes from desde that wrote r: a failure kept as it

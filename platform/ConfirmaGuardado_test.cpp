@@ -1,6 +1,7 @@
 #include "platform/ConfirmaGuardado.h"
 
 #include "testsupport/Prueba.h"
+#include "testsupport/VolcadoFallido.h"
 
 #include <QDir>
 #include <QFile>
@@ -13,43 +14,6 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
-
-namespace {
-// While a test sets them, a flush to disk of this folder, or of any file in
-// that one, fails as a failing device makes it fail.
-QByteArray gCarpetaSinVolcar, gArchivosSinVolcar;
-
-bool VolcadoFallido(int fd)
-{
-    if (gCarpetaSinVolcar.isEmpty() && gArchivosSinVolcar.isEmpty())
-        return false;
-    char ruta[4096];
-    const ssize_t n = ::readlink(("/proc/self/fd/" + QByteArray::number(fd)).constData(), ruta, sizeof ruta);
-    const QByteArray r(ruta, n > 0 ? n : 0);
-    return (!gCarpetaSinVolcar.isEmpty() && r == gCarpetaSinVolcar)
-           || (!gArchivosSinVolcar.isEmpty() && r.startsWith(gArchivosSinVolcar + '/'));
-}
-} // namespace
-
-extern "C" int fsync(int fd)
-{
-    static const auto real = reinterpret_cast<int (*)(int)>(::dlsym(RTLD_NEXT, "fsync"));
-    if (VolcadoFallido(fd)) {
-        errno = EIO;
-        return -1;
-    }
-    return real(fd);
-}
-
-extern "C" int fdatasync(int fd)
-{
-    static const auto real = reinterpret_cast<int (*)(int)>(::dlsym(RTLD_NEXT, "fdatasync"));
-    if (VolcadoFallido(fd)) {
-        errno = EIO;
-        return -1;
-    }
-    return real(fd);
-}
 
 namespace {
 // A save whose flush to disk fails is not reported done: the file's own

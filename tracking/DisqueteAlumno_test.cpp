@@ -17,6 +17,7 @@
 #include "students/DialogosGrupos.h"
 #include "testsupport/EntornoPrueba.h"
 #include "testsupport/Prueba.h"
+#include "testsupport/VolcadoFallido.h"
 #include "ui/TextosCortados.h"
 
 #include <QApplication>
@@ -28,37 +29,6 @@
 #include <QRadioButton>
 #include <QScopeGuard>
 #include <QTimer>
-
-#include <cerrno>
-#include <dlfcn.h>
-#include <unistd.h>
-
-namespace {
-// While a test sets them, a flush to disk of this folder, or of a file in
-// it, fails as a failing device makes it fail.
-QByteArray gCarpetaSinVolcar, gArchivosSinVolcar;
-
-bool VolcadoFallido(int fd)
-{
-    if (gCarpetaSinVolcar.isEmpty() && gArchivosSinVolcar.isEmpty())
-        return false;
-    char ruta[4096];
-    const ssize_t n = ::readlink(("/proc/self/fd/" + QByteArray::number(fd)).constData(), ruta, sizeof ruta);
-    const QByteArray r(ruta, n > 0 ? int(n) : 0);
-    return (!gCarpetaSinVolcar.isEmpty() && r == gCarpetaSinVolcar)
-           || (!gArchivosSinVolcar.isEmpty() && r.startsWith(gArchivosSinVolcar + '/'));
-}
-} // namespace
-
-extern "C" int fsync(int fd)
-{
-    static const auto real = reinterpret_cast<int (*)(int)>(::dlsym(RTLD_NEXT, "fsync"));
-    if (VolcadoFallido(fd)) {
-        errno = EIO;
-        return -1;
-    }
-    return real(fd);
-}
 
 namespace {
 class DisqueteAlumno : public AlumnosPrueba {

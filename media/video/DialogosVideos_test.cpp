@@ -14,6 +14,7 @@
 #include "questions/PanelCategorias.h"
 #include "ui/cDirFileBox.h"
 #include "ui/frmStatus.h"
+#include "testsupport/VolcadoFallido.h"
 
 #include <QApplication>
 #include <QTest>
@@ -29,43 +30,15 @@
 #include <unistd.h>
 
 namespace {
-// While a test sets it, the device holding this folder fails: a flush to
-// disk of the folder itself, or of a file in it, or every write to such a
-// file (which then finds the disk full), as the test's mode says.
-enum class FalloDisco { Ninguno, VolcadoArchivo, VolcadoCarpeta, Lleno };
-FalloDisco gFallo = FalloDisco::Ninguno;
-QByteArray gCarpetaQueFalla;
-
-QByteArray RutaDe(int fd)
-{
-    char ruta[4096];
-    const ssize_t n = ::readlink(("/proc/self/fd/" + QByteArray::number(fd)).constData(), ruta, sizeof ruta);
-    return QByteArray(ruta, n > 0 ? int(n) : 0);
-}
-
-bool Falla(int fd, FalloDisco modo)
-{
-    if (gFallo != modo)
-        return false;
-    const QByteArray r = RutaDe(fd);
-    return modo == FalloDisco::VolcadoCarpeta ? r == gCarpetaQueFalla : r.startsWith(gCarpetaQueFalla + '/');
-}
+// While a test sets it, every write to a file in this folder finds the disk
+// full.
+QByteArray gCarpetaLlena;
 } // namespace
-
-extern "C" int fsync(int fd)
-{
-    static const auto real = reinterpret_cast<int (*)(int)>(::dlsym(RTLD_NEXT, "fsync"));
-    if (Falla(fd, FalloDisco::VolcadoArchivo) || Falla(fd, FalloDisco::VolcadoCarpeta)) {
-        errno = EIO;
-        return -1;
-    }
-    return real(fd);
-}
 
 extern "C" ssize_t write(int fd, const void* datos, size_t n)
 {
     static const auto real = reinterpret_cast<ssize_t (*)(int, const void*, size_t)>(::dlsym(RTLD_NEXT, "write"));
-    if (Falla(fd, FalloDisco::Lleno)) {
+    if (!gCarpetaLlena.isEmpty() && RutaDescriptor(fd).startsWith(gCarpetaLlena + '/')) {
         errno = ENOSPC;
         return -1;
     }
@@ -511,17 +484,16 @@ TEST_P(NuevoVideo_, UnaCopiaQueNoLlegaAlDiscoNoSeDaPorHecha)
     const QString lugar = QDir::toNativeSeparators(carpeta);
     const struct {
         const char* nombre;
-        FalloDisco fallo;
+        QByteArray* falla; // what the folder's device fails in
         QString motivo;
     } casos[] = {
-        {"volcado del archivo", FalloDisco::VolcadoArchivo,
+        {"volcado del archivo", &gArchivosSinVolcar,
          QStringLiteral("No se puede escribir en la carpeta %1: error de lectura o escritura en el disco.").arg(lugar)},
-        {"volcado de la carpeta", FalloDisco::VolcadoCarpeta,
+        {"volcado de la carpeta", &gCarpetaSinVolcar,
          QStringLiteral("No se puede escribir en la carpeta %1: error de lectura o escritura en el disco.").arg(lugar)},
-        {"disco lleno", FalloDisco::Lleno,
+        {"disco lleno", &gCarpetaLlena,
          QStringLiteral("No se puede escribir en la carpeta %1: el disco está lleno.").arg(lugar)},
     };
-    gCarpetaQueFalla = QFile::encodeName(QDir(carpeta).canonicalPath());
     Videos::TamañoBloque() = 1024;
     for (const auto& c : casos) {
         SCOPED_TRACE(c.nombre);
@@ -532,9 +504,9 @@ TEST_P(NuevoVideo_, UnaCopiaQueNoLlegaAlDiscoNoSeDaPorHecha)
             if (n == 2048)
                 aMedias = QFileInfo::exists(destino);
         };
-        gFallo = c.fallo;
+        *c.falla = QFile::encodeName(QDir(carpeta).canonicalPath());
         auto d = Acepta(a);
-        gFallo = FalloDisco::Ninguno;
+        c.falla->clear();
         EXPECT_FALSE(aMedias);
         EXPECT_NE(d->result(), QDialog::Accepted);
         ASSERT_EQ(Mensajes().size(), 1u);
