@@ -25,14 +25,18 @@
 #include <QSlider>
 #include <QTimer>
 
+#include <algorithm>
 #include <cerrno>
 #include <dlfcn.h>
 #include <unistd.h>
 
 namespace {
-// While a test sets it, every write to a file in this folder finds the disk
-// full.
-QByteArray gCarpetaLlena;
+// While a test sets them, every write to a file in the first folder finds
+// the disk full; the disk of the second holds no file past 3000 bytes (a
+// write is cut where it would pass that size and refused from there on, as
+// the kernel does for the largest file a disk's format holds).
+QByteArray gCarpetaLlena, gCarpetaLimitada;
+constexpr off_t kMayorArchivo = 3000;
 } // namespace
 
 extern "C" ssize_t write(int fd, const void* datos, size_t n)
@@ -41,6 +45,14 @@ extern "C" ssize_t write(int fd, const void* datos, size_t n)
     if (!gCarpetaLlena.isEmpty() && RutaDescriptor(fd).startsWith(gCarpetaLlena + '/')) {
         errno = ENOSPC;
         return -1;
+    }
+    if (!gCarpetaLimitada.isEmpty() && RutaDescriptor(fd).startsWith(gCarpetaLimitada + '/')) {
+        const off_t donde = ::lseek(fd, 0, SEEK_CUR);
+        if (donde >= kMayorArchivo) {
+            errno = EFBIG;
+            return -1;
+        }
+        n = std::min(n, size_t(kMayorArchivo - donde));
     }
     return real(fd, datos, n);
 }
@@ -475,8 +487,9 @@ TEST_P(NuevoVideo_, UnaCopiaFallidaDiceElMotivoYNoDejaArchivo)
 }
 
 // A copy is said done, and given the video's name, only once it is whole on
-// the disk: a device that fails or is full leaves no file in the folder,
-// under that name or any other, and the teacher is told why.
+// the disk: a device that fails, is full or holds no file that large leaves
+// no file in the folder, under that name or any other, and the teacher is
+// told why.
 TEST_P(NuevoVideo_, UnaCopiaQueNoLlegaAlDiscoNoSeDaPorHecha)
 {
     const QString a = Archivo(tmp.filePath(QStringLiteral("fuera/grande.avi")), QByteArray(4096, 'g'));
@@ -493,6 +506,10 @@ TEST_P(NuevoVideo_, UnaCopiaQueNoLlegaAlDiscoNoSeDaPorHecha)
          QStringLiteral("No se puede escribir en la carpeta %1: error de lectura o escritura en el disco.").arg(lugar)},
         {"disco lleno", &gCarpetaLlena,
          QStringLiteral("No se puede escribir en la carpeta %1: el disco está lleno.").arg(lugar)},
+        {"el mayor archivo del disco", &gCarpetaLimitada,
+         QStringLiteral("No se puede escribir en la carpeta %1: el archivo ha llegado al tamaño máximo que admite ese "
+                        "disco.")
+             .arg(lugar)},
     };
     Videos::TamañoBloque() = 1024;
     for (const auto& c : casos) {
