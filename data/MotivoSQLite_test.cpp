@@ -90,13 +90,19 @@ namespace {
 
 using namespace Qt::StringLiterals;
 
-TEST(MotivoSQLite, UnaEscrituraEnElLimiteDeTamañoDiceSuCausa)
+// The bank as the programs leave it, with a table of one row to write to.
+void PreparaMarca(BasePrueba& base)
 {
-    BasePrueba base{false};
     QString motivo;
     ASSERT_TRUE(base.AbrePreparada(&motivo, u"actual"_s, BasePrueba::AActual)) << motivo.toStdString();
     base.bd.Execute(u"create table Marca (x integer, t text)"_s);
     base.bd.Execute(u"insert into Marca (x) values (1)"_s);
+}
+
+TEST(MotivoSQLite, UnaEscrituraEnElLimiteDeTamañoDiceSuCausa)
+{
+    BasePrueba base{false};
+    ASSERT_NO_FATAL_FAILURE(PreparaMarca(base));
     base.bd.CloseEx();
     const QString largo(4000, u'a');
     struct Caso {
@@ -157,10 +163,7 @@ TEST(MotivoSQLite, UnaEscrituraEnElLimiteDeTamañoDiceSuCausa)
 TEST(MotivoSQLite, CadaFalloDiceLaCausaDeSuEscritura)
 {
     BasePrueba base{false};
-    QString motivo;
-    ASSERT_TRUE(base.AbrePreparada(&motivo, u"actual"_s, BasePrueba::AActual)) << motivo.toStdString();
-    base.bd.Execute(u"create table Marca (x integer, t text)"_s);
-    base.bd.Execute(u"insert into Marca (x) values (1)"_s);
+    ASSERT_NO_FATAL_FAILURE(PreparaMarca(base));
     const QString carpeta = QDir::toNativeSeparators(QFileInfo(base.ruta).absolutePath());
     const QString limite = u"No se puede escribir en la carpeta %1: %2."_s.arg(carpeta, MotivoLimiteTamaño());
     const QString largo(200000, u'b');
@@ -213,10 +216,7 @@ TEST(MotivoSQLite, CadaFalloDiceLaCausaDeSuEscritura)
 TEST(MotivoSQLite, UnaEscrituraCortadaDiceLoQueLaDetuvo)
 {
     BasePrueba base{false};
-    QString motivo;
-    ASSERT_TRUE(base.AbrePreparada(&motivo, u"actual"_s, BasePrueba::AActual)) << motivo.toStdString();
-    base.bd.Execute(u"create table Marca (x integer, t text)"_s);
-    base.bd.Execute(u"insert into Marca (x) values (1)"_s);
+    ASSERT_NO_FATAL_FAILURE(PreparaMarca(base));
     base.bd.CloseEx();
     const QString carpeta = QDir::toNativeSeparators(QFileInfo(base.ruta).absolutePath());
     const off64_t tamaño = QFileInfo(base.ruta).size();
