@@ -2343,6 +2343,8 @@ TEST_F(CopiaServidorReal, UnaCopiaDeOtraEstructuraSeRechazaSinTocarNada)
                 BD().Execute(s);
         };
     };
+    const QString kParticionada = u"drop table Marca; create table Marca (x integer) engine=InnoDB partition by hash(x) "
+                                  u"partitions 2; insert into Marca (x) values (1)"_s;
     const std::vector<Caso> casos{
         {"otra estructura", [] {}, sql(u"alter table Marca add column y integer"_s), u"Marca"_s,
          u"ha cambiado de estructura"_s},
@@ -2351,6 +2353,11 @@ TEST_F(CopiaServidorReal, UnaCopiaDeOtraEstructuraSeRechazaSinTocarNada)
         {"nueva", [] {}, sql(u"create table Nueva (x integer) engine=InnoDB"_s), u"Nueva"_s, u"se ha creado"_s},
         {"borrada", sql(u"create table Vieja (x integer) engine=InnoDB"_s), sql(u"drop table Vieja"_s), u"Vieja"_s,
          u"se ha borrado"_s},
+        // A partitioned table: its partitions' definition is the table's.
+        {"particiones, otra estructura", sql(kParticionada), sql(u"alter table Marca add column y integer, algorithm=instant"_s),
+         u"Marca"_s, u"ha cambiado de estructura"_s},
+        {"particiones, una vaciada", sql(kParticionada), sql(u"alter table Marca truncate partition p0"_s), u"Marca"_s,
+         u"se ha vuelto a crear o se ha vaciado entera"_s},
         // The program's own upgrade of an older installation's tables.
         {"una actualización",
          [&] {

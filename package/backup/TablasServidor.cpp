@@ -61,6 +61,14 @@ QSet<QString> TablasInnoDB(const QStringList& archivos)
             tablas.insert(a.chopped(4));
     return tablas;
 }
+
+// The table whose definition file describes this tablespace: a partition's
+// is its table's ("#" never stands for itself in a file's name).
+QString TablaDe(const QString& espacio)
+{
+    const qsizetype p = espacio.indexOf(QLatin1String("#P#"), 0, Qt::CaseInsensitive);
+    return p > 0 ? espacio.left(p) : espacio;
+}
 } // namespace
 
 QString TablasQueNoCoinciden(const QString& copia, const QStringList& archivos, const QString& datos)
@@ -72,31 +80,33 @@ QString TablasQueNoCoinciden(const QString& copia, const QStringList& archivos, 
     QStringList todas = (deCopia + vivas).values();
     todas.sort();
     for (const QString& t : todas) {
+        const QString tabla = TablaDe(t);
         if (!vivas.contains(t))
-            return kNoCoincide.arg(t, kQuitada);
+            return kNoCoincide.arg(tabla, kQuitada);
         if (!deCopia.contains(t))
-            return kNoCoincide.arg(t, kNueva);
-        const QString frmCopia = c.filePath(t + QStringLiteral(".frm")), frmViva = d.filePath(t + QStringLiteral(".frm"));
+            return kNoCoincide.arg(tabla, kNueva);
+        const QString frmCopia = c.filePath(tabla + QStringLiteral(".frm")),
+                      frmViva = d.filePath(tabla + QStringLiteral(".frm"));
         // The engine's own tables (a full-text index's) have no definition
         // file on either side: their number alone tells. Only the backup's
         // own files are read, never one through a link.
-        const bool enCopia = archivos.contains(t + QStringLiteral(".frm")), enViva = QFileInfo::exists(frmViva);
+        const bool enCopia = archivos.contains(tabla + QStringLiteral(".frm")), enViva = QFileInfo::exists(frmViva);
         if (enCopia != enViva)
-            return kNoCoincide.arg(t, kOtraEstructura);
+            return kNoCoincide.arg(tabla, kOtraEstructura);
         if (enCopia) {
             bool leida = false;
             const bool misma = MismaDefinicion(frmCopia, frmViva, leida);
             if (!leida)
-                return kNoCoincide.arg(t, kIlegible);
+                return kNoCoincide.arg(tabla, kIlegible);
             if (!misma)
-                return kNoCoincide.arg(t, kOtraEstructura);
+                return kNoCoincide.arg(tabla, kOtraEstructura);
         }
         const QByteArray n = NumeroEspacio(c.filePath(t + QStringLiteral(".ibd")));
         const QByteArray v = NumeroEspacio(d.filePath(t + QStringLiteral(".ibd")));
         if (n.isEmpty() || v.isEmpty())
-            return kNoCoincide.arg(t, kIlegible);
+            return kNoCoincide.arg(tabla, kIlegible);
         if (n != v)
-            return kNoCoincide.arg(t, kRehecha);
+            return kNoCoincide.arg(tabla, kRehecha);
     }
     return {};
 }
