@@ -2575,6 +2575,19 @@ static QString Cambiada(Conexion& c, const QByteArray& estado, unsigned long cor
     return {};
 }
 
+// The new file opened to be written as Recupera writes it: unsynced, since
+// it is flushed once whole before it takes the database's name, and the
+// engine keeps no reason for a flush of its own that fails. False, the
+// ledger holding why, when it cannot be.
+static bool AbreNueva(Conexion& c, const QString& archivo, LibroFilas& libro)
+{
+    if (!c.Abre(archivo, SQLITE_OPEN_READWRITE)) {
+        libro.Escritura(c.db, SQLITE_CANTOPEN, archivo);
+        return false;
+    }
+    return libro.Escritura(c.db, c.Ejecuta("pragma synchronous=off;"), archivo) == LibroFilas::Paso::Hecho;
+}
+
 // The views and triggers Recupera could not make beside the file, made in
 // it now alone: the views first, then each one that cannot be read is left
 // out, told, until all left read (one may read another); then each trigger,
@@ -2585,8 +2598,8 @@ static bool HazEnSuArchivo(const QString& archivo, const QList<Objeto>& objetos,
     if (objetos.isEmpty())
         return true;
     Conexion c;
-    if (!c.Abre(archivo, SQLITE_OPEN_READWRITE))
-        return libro.Escritura(c.db, SQLITE_CANTOPEN, archivo) != LibroFilas::Paso::Fallo;
+    if (!AbreNueva(c, archivo, libro))
+        return false;
     using Paso = LibroFilas::Paso;
     auto quita = [&](const Objeto& o) {
         inf.sinRehacer << o.nombre;
@@ -2638,8 +2651,8 @@ static bool HazEnSuArchivo(const QString& archivo, const QList<Objeto>& objetos,
 static bool RehaceIndicesDeTexto(const QString& archivo, Informe& inf, LibroFilas& libro)
 {
     Conexion c;
-    if (!c.Abre(archivo, SQLITE_OPEN_READWRITE))
-        return libro.Escritura(c.db, SQLITE_CANTOPEN, archivo) != LibroFilas::Paso::Fallo;
+    if (!AbreNueva(c, archivo, libro))
+        return false;
     static const QRegularExpression modulo(QStringLiteral("^\\s*CREATE\\s+VIRTUAL\\s+TABLE\\b.*\\bUSING\\s+fts[345]\\b"),
                                            QRegularExpression::CaseInsensitiveOption
                                                | QRegularExpression::DotMatchesEverythingOption);

@@ -232,6 +232,10 @@ TEST(ReparacionDiscoLleno, CadaEscrituraPuedeSerLaQueNoCabe)
         // A page of the list of tables lost instead: the list made whole
         // from the programs' schema, their tables' trees taken back.
         bool lista = false;
+        // A teacher's view and triggers naming the file itself, and a text
+        // index of the teacher's whose rows lost a page: made, and made
+        // again, once the new file stands alone.
+        bool enSuArchivo = false;
     };
     const Caso casos[] = {
         {"diario de reversión", false, false},
@@ -240,6 +244,7 @@ TEST(ReparacionDiscoLleno, CadaEscrituraPuedeSerLaQueNoCabe)
         {"contadores y tronco de la lista libre perdidos", false, false, true},
         {"página de la lista de tablas perdida", false, false, false, true},
         {"página de la lista de tablas perdida, diario anticipado", true, false, false, true},
+        {"vista, disparadores e índice de texto hechos en el archivo solo", false, false, false, false, true},
     };
     for (const Caso& caso : casos) {
         SCOPED_TRACE(caso.nombre);
@@ -247,6 +252,16 @@ TEST(ReparacionDiscoLleno, CadaEscrituraPuedeSerLaQueNoCabe)
         const QString base = modelo.filePath(QStringLiteral("BD.mdb"));
         EscribeBaseActual(base);
         AñadePreguntas(base, 1500);
+        if (caso.enSuArchivo)
+            EjecutaEn(base, "create view MisCategorias as select Categ1 from main.Categs;"
+                            "create trigger MiEnVez instead of insert on MisCategorias begin "
+                            "insert into Categs (Categ1) values (new.Categ1); end;"
+                            "create trigger MiLectora after update on Cursos begin "
+                            "select count(*) from MisCategorias; end;"
+                            "create virtual table Apuntes using fts5(texto);"
+                            "with recursive n(i) as (select 1 union all select i + 1 from n where i < 400) "
+                            "insert into Apuntes (rowid, texto) select i, 'apunte ' || i || ' ' || "
+                            "hex(randomblob(40)) from n;");
         const QList<qint64> hojas = PaginasDeTabla(base, QStringLiteral("Preguntas"), QStringLiteral("leaf"));
         if (caso.diario)
             DejaEnElDiario(base, "with recursive n(i) as (select 1 union all select i + 1 from n where i < 200) "
@@ -255,7 +270,14 @@ TEST(ReparacionDiscoLleno, CadaEscrituraPuedeSerLaQueNoCabe)
                                  "'Sí', 'No', 2, 1, 'Álgebra' from n;");
         if (caso.contadores)
             EjecutaEn(base, "pragma secure_delete=off; delete from Preguntas where \"Index\" between 301 and 900;");
-        const Contenido antes = LeeContenido(base);
+        // The text index's own tables are made again from its rows: only
+        // those rows are weighed.
+        auto sinIndice = [](Contenido c) {
+            for (const char* indice : {"Apuntes_data", "Apuntes_idx", "Apuntes_docsize", "Apuntes_config"})
+                c.remove(QLatin1String(indice));
+            return c;
+        };
+        const Contenido antes = sinIndice(LeeContenido(base));
         // The last key each table gave out.
         const QMap<QString, qint64> contadores = ReparaFilasPrueba::Contadores(base);
         if (caso.contadores) {
@@ -274,6 +296,11 @@ TEST(ReparacionDiscoLleno, CadaEscrituraPuedeSerLaQueNoCabe)
             ASSERT_TRUE(QFile::resize(base, QFileInfo(base).size() / 2 / 4096 * 4096 + 1000));
         else
             DañaPagina(base, hojas[hojas.size() / 3], char(0xa5));
+        if (caso.enSuArchivo) {
+            const QList<qint64> apuntes = PaginasDeTabla(base, QStringLiteral("Apuntes_content"), QStringLiteral("leaf"));
+            ASSERT_GT(apuntes.size(), 2);
+            DañaPagina(base, apuntes[apuntes.size() / 2], '\0');
+        }
         const Contenido legibles = ContenidoLegible(base, antes);
         const QStringList originales = QDir(modelo.path()).entryList(QDir::Files | QDir::Hidden, QDir::Name);
 
@@ -312,7 +339,7 @@ TEST(ReparacionDiscoLleno, CadaEscrituraPuedeSerLaQueNoCabe)
             const QByteArray archivo = BytesDe(modelo.filePath(QStringLiteral("BD.mdb")));
             const QByteArray diario = BytesDe(modelo.filePath(QStringLiteral("BD.mdb-wal")));
             if (inf.resultado == ArchivoBD::Resultado::Reparado) {
-                const Balance b = Compara(antes, legibles, LeeContenido(bd), Apartadas(bd));
+                const Balance b = Compara(antes, legibles, sinIndice(LeeContenido(bd)), Apartadas(bd));
                 EXPECT_EQ(b.perdidas.mid(0, 10).join(u' ').toStdString(), "");
                 EXPECT_EQ(b.ajenas.mid(0, 10).join(u' ').toStdString(), "");
                 EXPECT_EQ(ArchivoBD::CompruebaIntegridad(bd), QStringLiteral("ok"));
@@ -322,6 +349,13 @@ TEST(ReparacionDiscoLleno, CadaEscrituraPuedeSerLaQueNoCabe)
                     EXPECT_GE(ahora.value(c.key()), c.value()) << c.key().toStdString();
                 EXPECT_TRUE(BytesDe(inf.copia) == archivo);
                 EXPECT_TRUE(BytesDe(inf.copia + QStringLiteral("-wal")) == diario);
+                if (caso.enSuArchivo)
+                    EXPECT_EQ(inf.textosRehechos, QStringList{QStringLiteral("Apuntes")});
+                if (caso.enSuArchivo)
+                    EXPECT_EQ(Enteros(bd, QStringLiteral("select count(*) from sqlite_master where name in "
+                                                         "('MisCategorias', 'MiEnVez', 'MiLectora');")),
+                              QList<qint64>{3})
+                        << inf.sinRehacer.join(u' ').toStdString();
                 return;
             }
             ASSERT_EQ(inf.resultado, ArchivoBD::Resultado::Fallo);
