@@ -566,18 +566,36 @@ TEST_F(RetencionArchivo, MatadaEnCadaPasoNoDejaRestosNiPierdeFilas)
         const char* nombre;
         bool reparacion, enElDiario;
         bool lista = false; // a page of the list of tables lost too
+        // A teacher's view and trigger naming the file itself, and a text
+        // index whose rows lost a page: made in the new file standing alone.
+        bool enSuArchivo = false;
     };
     for (const Caso& caso : {Caso{"repair, rollback journal", true, false},
                              Caso{"repair, write-ahead log with frames", true, true},
                              Caso{"compaction, write-ahead log with frames", false, true},
                              Caso{"repair, a page of the list lost, rollback journal", true, false, true},
-                             Caso{"repair, a page of the list lost, write-ahead log with frames", true, true, true}}) {
+                             Caso{"repair, a page of the list lost, write-ahead log with frames", true, true, true},
+                             Caso{"repair, objects made in the new file alone", true, false, false, true}}) {
         SCOPED_TRACE(caso.nombre);
         bool acabada = false;
         int pasos = 0;
         for (int n = 1; !acabada && n < 1000; ++n) {
             SCOPED_TRACE(n);
             Nueva();
+            if (caso.enSuArchivo) {
+                EjecutaEn(bd, "create view MisCategorias as select Categ1 from main.Categs;"
+                              "create trigger MiLectora after update on Cursos begin "
+                              "select count(*) from MisCategorias; end;"
+                              "create virtual table Apuntes using fts5(texto);"
+                              "with recursive n(i) as (select 1 union all select i + 1 from n where i < 400) "
+                              "insert into Apuntes (rowid, texto) select i, 'apunte ' || i || ' ' || "
+                              "hex(randomblob(40)) from n;");
+                const QList<qint64> apuntes =
+                    Enteros(bd, QStringLiteral("select pageno from dbstat where name = 'Apuntes_content' and "
+                                               "pagetype = 'leaf' order by path;"));
+                ASSERT_GT(apuntes.size(), 2);
+                DañaPagina(bd, apuntes[apuntes.size() / 2], '\0');
+            }
             if (caso.reparacion)
                 Daña(caso.enElDiario);
             else
@@ -636,6 +654,10 @@ TEST_F(RetencionArchivo, MatadaEnCadaPasoNoDejaRestosNiPierdeFilas)
                               QList<qint64>{caso.enElDiario ? 2 : 0});
             } else if (caso.enElDiario)
                 EXPECT_EQ(LeeComoLosProgramas(bd, "select count(*) from Escrituras where n < 0;"), QList<qint64>{2});
+            if (caso.enSuArchivo && acabada)
+                EXPECT_EQ(LeeComoLosProgramas(bd, "select count(*) from sqlite_master where name in ('MisCategorias', "
+                                                  "'MiLectora');"),
+                          QList<qint64>{2});
             if (!caso.reparacion) {
                 EXPECT_EQ(LeeComoLosProgramas(bd, "select count(*) from Preguntas;"), preguntas);
                 EXPECT_EQ(ArchivoBD::CompruebaIntegridad(bd), QStringLiteral("ok"));
