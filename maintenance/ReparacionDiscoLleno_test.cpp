@@ -236,6 +236,10 @@ TEST(ReparacionDiscoLleno, CadaEscrituraPuedeSerLaQueNoCabe)
         // index of the teacher's whose rows lost a page: made, and made
         // again, once the new file stands alone.
         bool enSuArchivo = false;
+        // The root of the questions lost instead of a leaf: every question
+        // read from leaves no tree reaches, weighed first and read again to
+        // be written.
+        bool raiz = false;
     };
     const Caso casos[] = {
         {"diario de reversión", false, false},
@@ -245,6 +249,7 @@ TEST(ReparacionDiscoLleno, CadaEscrituraPuedeSerLaQueNoCabe)
         {"página de la lista de tablas perdida", false, false, false, true},
         {"página de la lista de tablas perdida, diario anticipado", true, false, false, true},
         {"vista, disparadores e índice de texto hechos en el archivo solo", false, false, false, false, true},
+        {"raíz de las preguntas perdida", false, false, false, false, false, true},
     };
     for (const Caso& caso : casos) {
         SCOPED_TRACE(caso.nombre);
@@ -292,6 +297,8 @@ TEST(ReparacionDiscoLleno, CadaEscrituraPuedeSerLaQueNoCabe)
                                                                      "order by pageno;"));
             ASSERT_FALSE(lista.isEmpty());
             EscribePagina(base, lista.last(), 4096, 0, QByteArray(4096, '\0'));
+        } else if (caso.raiz) {
+            EscribePagina(base, RaizDe(base, QStringLiteral("Preguntas")), 4096, 0, QByteArray(4096, '\0'));
         } else if (caso.cortado)
             ASSERT_TRUE(QFile::resize(base, QFileInfo(base).size() / 2 / 4096 * 4096 + 1000));
         else
@@ -349,6 +356,11 @@ TEST(ReparacionDiscoLleno, CadaEscrituraPuedeSerLaQueNoCabe)
                     EXPECT_GE(ahora.value(c.key()), c.value()) << c.key().toStdString();
                 EXPECT_TRUE(BytesDe(inf.copia) == archivo);
                 EXPECT_TRUE(BytesDe(inf.copia + QStringLiteral("-wal")) == diario);
+                // Every question, none of which statements read, is back.
+                if (caso.raiz)
+                    EXPECT_EQ(Compara(antes, antes, LeeContenido(bd), Apartadas(bd)).perdidas.mid(0, 10).join(u' ')
+                                  .toStdString(),
+                              "");
                 if (caso.enSuArchivo)
                     EXPECT_EQ(inf.textosRehechos, QStringList{QStringLiteral("Apuntes")});
                 if (caso.enSuArchivo)
@@ -377,8 +389,9 @@ TEST(ReparacionDiscoLleno, CadaEscrituraPuedeSerLaQueNoCabe)
             const QString duplicado = dir.filePath(QStringLiteral("Duplicado.mdb"));
             // A file whose list of tables lost a page is one no program
             // opens, before the repair as after a failed one; the new file,
-            // where it took the name, reads more than the damaged one did.
-            if (!caso.lista) {
+            // where it took the name, reads more than the damaged one did,
+            // as it does where a root was lost.
+            if (!caso.lista && !caso.raiz) {
                 ASSERT_TRUE(DuplicaComoLaAbre(bd, duplicado));
                 const Contenido leidas = ContenidoLegible(duplicado, antes);
                 const Balance b = Compara(antes, legibles, leidas, Apartadas(duplicado));
