@@ -65,10 +65,16 @@ const QString kSobrantesSinQuitar = QStringLiteral(
     "No se han podido quitar los datos que había antes de la última restauración, que siguen en %1: quite esa "
     "carpeta antes de restaurar otra copia");
 const QString kMarcaAjena = QStringLiteral("«%1» ya existe: quítelo o cámbiele el nombre y vuelva a intentarlo");
-const QString kSinCerrojoAlArrancar = QStringLiteral(
+const QString kSinCerrojo = QStringLiteral(
     "No se ha podido abrir la carpeta %1 para asegurarse de que ningún otro programa está restaurando una copia de "
-    "seguridad en este servidor (%2), así que no se ha terminado lo que dejó a medias una operación anterior: "
-    "vuelva a abrir el programa cuando se pueda leer esa carpeta");
+    "seguridad en este servidor (%2), así que ");
+const QString kSinCerrojoAlArrancar = QStringLiteral(
+    "no se ha terminado lo que dejó a medias una operación anterior: vuelva a abrir el programa cuando se pueda leer "
+    "esa carpeta");
+const QString kSinCerrojoAlRestaurar = QStringLiteral(
+    "no se ha restaurado la copia de seguridad: vuelva a intentarlo cuando se pueda leer esa carpeta");
+const QString kSinCerrojoAlSalir =
+    QStringLiteral("no se ha tocado nada: vuelva a intentarlo cuando se pueda leer esa carpeta");
 const QString kSigueDetenido = QStringLiteral("; mientras tanto, el servicio %1 sigue detenido");
 const QString kVueltaSinTerminar = QStringLiteral(
     "Una vuelta a los datos anteriores no terminó, y no se ha podido completar: %1");
@@ -96,11 +102,12 @@ std::chrono::milliseconds& LimiteEspera()
 // with its holder however that ends: exclusive for a restore, shared for a
 // backup. A backup also holds the data folder itself alone: a second one
 // would find the server stopped by the first, leave it to the first to
-// start again, and copy its files while it runs. Where a folder cannot be
-// opened to take it, the work goes on as before.
+// start again, and copy its files while it runs. Where the server's folder
+// cannot be opened to take it, a backup goes on as before; what renames the
+// data folders or starts the service does not (SinCerrojo).
 class CerrojoServidor {
 public:
-    CerrojoServidor(const QString& carpeta, bool exclusivo, const QString& datos = {})
+    CerrojoServidor(const QString& carpeta, bool exclusivo, const QString& datos = {}) : carpeta_(carpeta)
     {
         fd_ = Abre(carpeta);
         if (fd_ < 0) {
@@ -134,6 +141,17 @@ public:
     const QString& Ocupada() const { return ocupada_; }
     // Why the folder could not be opened to take it (an errno); 0 when it was.
     int SinAbrir() const { return sinAbrir_; }
+    // What the teacher is told when it could not, ending with what was
+    // therefore not done (tras); empty when it was opened.
+    QString SinCerrojo(const QString& tras) const
+    {
+        if (sinAbrir_ == 0)
+            return {};
+        return kSinCerrojo.arg(carpeta_, sinAbrir_ == EACCES || sinAbrir_ == EPERM
+                                             ? QStringLiteral("no hay permiso para leerla")
+                                             : MotivoSistema(sinAbrir_))
+               + tras;
+    }
 
 private:
     static int Abre(const QString& carpeta)
@@ -148,6 +166,7 @@ private:
         return r == 0;
     }
 
+    QString carpeta_;
     int fd_ = -1, datosFd_ = -1;
     int sinAbrir_ = 0;
     QString ocupada_;
@@ -648,6 +667,9 @@ void RestauraCarpetaDatos(cPackage& p, const QString& carpetaCopia)
     const CerrojoServidor cerrojo(QFileInfo(datos).absolutePath(), true);
     if (!cerrojo.Ocupada().isEmpty())
         return p.AnotaError(cerrojo.Ocupada());
+    // Unlocked, another restore may be between its renames.
+    if (cerrojo.SinAbrir() != 0)
+        return p.AnotaError(cerrojo.SinCerrojo(kSinCerrojoAlRestaurar));
     const QString nueva = datos + QStringLiteral(".restaurando");
     const QString antes = CarpetaAntesDeRestaurar(datos);
     QString motivo;
@@ -834,10 +856,7 @@ QString TerminaVueltaAtras(const EntornoPaquete& e)
         const QString servicio = ServicioDetenidoEnOtroArranque(datos) ? QString() : LeeServicioDetenido(datos);
         if (LeeLadosVuelta(datos).estado == LadosVuelta::Ninguno && servicio.isEmpty())
             return {};
-        const int error = cerrojo.SinAbrir();
-        QString aviso = kSinCerrojoAlArrancar.arg(
-            QFileInfo(datos).absolutePath(),
-            error == EACCES || error == EPERM ? QStringLiteral("no hay permiso para leerla") : MotivoSistema(error));
+        QString aviso = cerrojo.SinCerrojo(kSinCerrojoAlArrancar);
         if (!servicio.isEmpty() && ServiciosActuales().Estado(servicio) == EstadoServicio::Detenido)
             aviso += kSigueDetenido.arg(servicio);
         return aviso;
@@ -867,6 +886,10 @@ SalidaHecha SalidaRestauracionServidor(const EntornoPaquete& e, SalidaRestauraci
     const CerrojoServidor cerrojo(servidor, true);
     if (!cerrojo.Ocupada().isEmpty()) {
         r.motivo = cerrojo.Ocupada();
+        return r;
+    }
+    if (cerrojo.SinAbrir() != 0) {
+        r.motivo = cerrojo.SinCerrojo(kSinCerrojoAlSalir);
         return r;
     }
     // A way back another program was killed in is finished first, and said

@@ -1927,6 +1927,71 @@ TEST_F(CopiaServidor, SinPoderAbrirLaCarpetaDelServidorElArranqueNoSaldaNada)
     }
 }
 
+// A restore, and each way out of one that did not finish, where the server's
+// folder cannot be opened for the restore lock: another program may be
+// between a restore's renames, so each is refused before anything is
+// touched, and says why; the service is not stopped, no folder moves.
+TEST_F(CopiaServidor, SinPoderAbrirLaCarpetaDelServidorNoSeRestauraNiSeSale)
+{
+    const QString datos = entorno.bdCarpetaDatos;
+    const QString servidor = QFileInfo(datos).absolutePath();
+    const QString antes = CarpetaAntesDeRestaurar(datos);
+    const QString porque = u"No se ha podido abrir la carpeta "_s + servidor
+                           + u" para asegurarse de que ningún otro programa está restaurando una copia de seguridad "
+                             u"en este servidor (no hay permiso para leerla), así que "_s;
+    const QString sinSalida = porque + u"no se ha tocado nada: vuelva a intentarlo cuando se pueda leer esa carpeta"_s;
+    servicios.Añade(kServicio, EstadoServicio::EnMarcha);
+    const QString copia = CopiaEnCarpeta();
+    ASSERT_TRUE(tmp.Escribe(u"datos/a.dat"_s, "actual"));
+    const auto sale = [&](SalidaRestauracion s) {
+        return [&, s] { return QStringList{TomaSalidaRestauracion(entorno, s, NombreCopiaFechada(datos)).motivo}; };
+    };
+    struct Caso {
+        const char* nombre;
+        // The earlier data of a restore that did not finish lie beside.
+        bool sinTerminar;
+        std::function<QStringList()> trabajo;
+        QStringList dice;
+    };
+    const std::vector<Caso> casos{
+        {"restaurar", false, [&] { return Restaura(copia); },
+         {porque + u"no se ha restaurado la copia de seguridad: vuelva a intentarlo cuando se pueda leer esa carpeta "
+                   u"durante la restauración de la copia de seguridad"_s}},
+        {"quedarse con los datos restaurados", true, sale(SalidaRestauracion::ConservaRestaurados), {sinSalida}},
+        {"volver a los datos anteriores", true, sale(SalidaRestauracion::VuelveAAnteriores), {sinSalida}},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        QDir(antes).removeRecursively();
+        if (c.sinTerminar) {
+            ASSERT_TRUE(QDir().mkpath(antes));
+            ASSERT_TRUE(tmp.Escribe(u"datos.antes-de-restaurar/a.dat"_s, "previo"));
+        }
+        const QStringList previos = Contenido(datos);
+        const QStringList hermanos = Hermanos();
+        servicios.peticiones.clear();
+        // Searched and written, not read: as a folder of the server's own.
+        ASSERT_TRUE(QFile::setPermissions(servidor, QFileDevice::WriteOwner | QFileDevice::ExeOwner));
+        const int r = SinPoderSobrePermisos([&] {
+            if (::open(QFile::encodeName(servidor).constData(), O_RDONLY | O_DIRECTORY) >= 0)
+                return 100;
+            ConexionDelHijo();
+            EXPECT_EQ(c.trabajo(), c.dice);
+            EXPECT_EQ(servicios.peticiones, std::vector<QString>{});
+            return ::testing::Test::HasFailure() ? 1 : 0;
+        });
+        ASSERT_TRUE(QFile::setPermissions(servidor, QFileDevice::ReadOwner | QFileDevice::WriteOwner
+                                                        | QFileDevice::ExeOwner));
+        if (r == -1 || r == 100)
+            GTEST_SKIP() << "el superusuario no puede renunciar a su poder sobre los permisos";
+        EXPECT_EQ(r, 0);
+        EXPECT_EQ(Contenido(datos), previos);
+        EXPECT_EQ(Hermanos(), hermanos);
+        if (c.sinTerminar)
+            EXPECT_EQ(Contenido(antes), QStringList{u"a.dat=previo"_s});
+    }
+}
+
 // The private server of the tests behind a service that stops it by its
 // process id and starts it again with the same command line.
 class ServidorPropio : public ServiciosSistema {
