@@ -583,12 +583,23 @@ QList<std::pair<qint64, int>> Divisores(const QByteArray& p)
 // the old page's dividers say; no deleted row comes back. So too where the
 // live page's child pointer for those keys is damaged too, into another
 // tree's page: one such child does not make it an old copy whose pages were
-// given out.
+// given out; nor do as many such children as its own (exactly half of
+// them), the one for those keys among them or not: the rows the free page
+// leads to are in doubt, kept apart and told, and the live page's leaves,
+// loose, keep theirs.
+enum class Hijos { Propios, UnoAjeno, MitadAjenos, MitadAjenosSinElDeLaClave };
+
 TEST(CopiasSueltas, UnHijoQueLlevaAUnaPaginaInteriorLibreNoDevuelveFilasBorradas)
 {
-    for (const auto& [tp, hijoAjeno] : {std::pair{1024, false}, {4096, false}, {1024, true}, {4096, true}}) {
+    // Half: at 1024 bytes the live page has an even number of children.
+    for (const auto& [tp, hijos] : {std::pair{1024, Hijos::Propios},
+                                    {4096, Hijos::Propios},
+                                    {1024, Hijos::UnoAjeno},
+                                    {4096, Hijos::UnoAjeno},
+                                    {1024, Hijos::MitadAjenos},
+                                    {1024, Hijos::MitadAjenosSinElDeLaClave}}) {
         SCOPED_TRACE(tp);
-        SCOPED_TRACE(hijoAjeno);
+        SCOPED_TRACE(int(hijos));
         QTemporaryDir dir;
         const QString bd = dir.filePath(QStringLiteral("BD.mdb"));
         const int n = tp == 1024 ? 6000 : 40000;
@@ -622,15 +633,34 @@ TEST(CopiasSueltas, UnHijoQueLlevaAUnaPaginaInteriorLibreNoDevuelveFilasBorradas
         const qint64 tronco = Entero32(PaginaActual(bd, 1, tp), 32);
         ASSERT_GT(tronco, 0);
         ASSERT_NE(tronco, libre);
-        if (hijoAjeno) {
-            const qint64 viva = Entero32(PaginaActual(bd, raiz, tp), donde);
-            int suyo = 8;
-            for (const auto& [k, o] : Divisores(PaginaActual(bd, viva, tp)))
-                if (clave <= k) {
-                    suyo = o;
-                    break;
-                }
+        const qint64 viva = Entero32(PaginaActual(bd, raiz, tp), donde);
+        const QList<std::pair<qint64, int>> deLaViva = Divisores(PaginaActual(bd, viva, tp));
+        int suyo = 8;
+        for (const auto& [k, o] : deLaViva)
+            if (clave <= k) {
+                suyo = o;
+                break;
+            }
+        if (hijos == Hijos::UnoAjeno)
             LlevaA(bd, tp, viva, suyo, RaizDe(bd, QStringLiteral("Categs")));
+        if (hijos == Hijos::MitadAjenos || hijos == Hijos::MitadAjenosSinElDeLaClave) {
+            // Pages of other tables' and indexes' trees, each child its own
+            // where there are enough.
+            const QList<qint64> ajenas = Enteros(
+                bd, QStringLiteral("select pageno from dbstat where name not in ('Textos', 'sqlite_schema', "
+                                   "'sqlite_master') and pagetype in ('internal', 'leaf') and pageno > 1;"));
+            ASSERT_FALSE(ajenas.isEmpty());
+            ASSERT_EQ(deLaViva.size() % 2, 0);
+            // The child for those keys first, or none; then the others from
+            // the first.
+            QList<int> cuales;
+            if (hijos == Hijos::MitadAjenos)
+                cuales.append(suyo);
+            for (const auto& [k, o] : deLaViva)
+                if (o != suyo && cuales.size() < deLaViva.size() / 2)
+                    cuales.append(o);
+            for (qsizetype i = 0; i < cuales.size(); ++i)
+                LlevaA(bd, tp, viva, cuales[i], ajenas[i % ajenas.size()]);
         }
         LlevaA(bd, tp, raiz, donde, libre);
         EscribePagina(bd, tronco, tp, 0, QByteArray(tp, '\0'));
@@ -638,6 +668,11 @@ TEST(CopiasSueltas, UnHijoQueLlevaAUnaPaginaInteriorLibreNoDevuelveFilasBorradas
         ASSERT_NO_FATAL_FAILURE(ReparaYCompara(bd, antes, r));
         EXPECT_EQ(PerdidasSinDecir(antes, r.despues, r.apartadas, r.registro).join(u' ').toStdString(), "");
         EXPECT_TRUE(r.inf.ConPerdidas());
+        // Every row kept apart is told.
+        long long dichas = 0;
+        for (const ArchivoBD::Apartadas& a : r.inf.apartadas)
+            dichas += a.filas;
+        EXPECT_EQ(dichas, r.apartadas.size());
     }
 }
 } // namespace
@@ -648,11 +683,16 @@ namespace {
 // with the trunk lost it is loose, but it is no live page a pointer lost
 // (a live page's children are its table's alone), and it puts none of the
 // rows its table's sound tree reaches apart. So too where the other tree's
-// page is itself loose: an index's page, of an index dropped since.
+// page is itself loose: an index's page, of an index dropped since. Where
+// only half of its children were given out, it cannot be told from a live
+// page whose pointers were damaged: the rows of its table under the
+// children given out are in doubt, kept apart and told, none lost.
 TEST(CopiasSueltas, UnaPaginaInteriorViejaCuyosHijosSonDeOtroArbolNoApartaFilas)
 {
-    for (const char* otro : {"PregTest_TestNumPreg", "Categs", ""}) {
+    for (const auto& [otro, mitad] : {std::pair{"PregTest_TestNumPreg", false}, {"Categs", false}, {"", false},
+                                      {"PregTest_TestNumPreg", true}, {"", true}}) {
         SCOPED_TRACE(otro);
+        SCOPED_TRACE(mitad);
         const int tp = 1024;
         QTemporaryDir dir;
         const QString bd = dir.filePath(QStringLiteral("BD.mdb"));
@@ -694,14 +734,26 @@ TEST(CopiasSueltas, UnaPaginaInteriorViejaCuyosHijosSonDeOtroArbolNoApartaFilas)
         qToBigEndian<quint32>(quint32(suya), puntero.data());
         const QList<std::pair<qint64, int>> hijos = Divisores(vieja);
         ASSERT_GT(hijos.size(), 2);
-        for (qsizetype i = 1; i < hijos.size(); ++i)
+        // Half: every second child, the first kept.
+        if (mitad)
+            ASSERT_EQ(hijos.size() % 2, 0);
+        for (qsizetype i = 1; i < hijos.size(); i += mitad ? 2 : 1)
             vieja.replace(hijos[i].second, 4, puntero);
         EscribePagina(bd, libre, tp, 0, vieja);
         EscribePagina(bd, tronco, tp, 0, QByteArray(tp, '\0'));
         Reparada r;
         ASSERT_NO_FATAL_FAILURE(ReparaYCompara(bd, antes, r));
-        EXPECT_EQ(r.balance.apartadas, 0) << r.registro.join(u'\n').toStdString();
-        EXPECT_EQ(r.despues.value(QStringLiteral("Textos")).size(), antes.value(QStringLiteral("Textos")).size());
+        if (mitad) {
+            long long dichas = 0;
+            for (const ArchivoBD::Apartadas& a : r.inf.apartadas)
+                dichas += a.filas;
+            EXPECT_EQ(dichas, r.apartadas.size());
+            EXPECT_EQ(r.despues.value(QStringLiteral("Textos")).size() + r.balance.apartadas,
+                      antes.value(QStringLiteral("Textos")).size());
+        } else {
+            EXPECT_EQ(r.balance.apartadas, 0) << r.registro.join(u'\n').toStdString();
+            EXPECT_EQ(r.despues.value(QStringLiteral("Textos")).size(), antes.value(QStringLiteral("Textos")).size());
+        }
     }
 }
 } // namespace

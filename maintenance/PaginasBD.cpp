@@ -727,11 +727,16 @@ public:
                 hasta = std::max(hasta, suyas.back().rowid);
         }
         // Its table is told by the first leaf it leads to that holds rows:
-        // the child pointer lost may be its first.
-        for (size_t i = 0; i <= divisores.size() && filas.empty(); ++i)
-            if (i == 0 || divisores[i - 1] < kMax)
-                if (const std::uint32_t hoja = HojaBajo(p, i == 0 ? kMin : divisores[i - 1] + 1))
-                    HojaCualquiera(hoja, filas);
+        // the child pointer lost may be its first. A leaf no tree reaches
+        // first: a page cut off from its tree has its leaves cut off with
+        // it, and a child pointer damaged into another tree's leaf tells
+        // nothing of its table.
+        for (const bool suelta : {true, false})
+            for (size_t i = 0; i <= divisores.size() && filas.empty(); ++i)
+                if (i == 0 || divisores[i - 1] < kMax)
+                    if (const std::uint32_t hoja = HojaBajo(p, i == 0 ? kMin : divisores[i - 1] + 1);
+                        hoja && (!suelta || SinArbol(hoja)))
+                        HojaCualquiera(hoja, filas);
         if (!filas.empty())
             desde = std::min(desde, filas.front().rowid);
         return true;
