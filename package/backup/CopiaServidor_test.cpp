@@ -2481,6 +2481,45 @@ TEST_F(CopiaServidorReal, UnaCopiaDeOtraEstructuraSeRechazaSinTocarNada)
     }
 }
 
+// On the real server: an InnoDB table whose rows the server keeps in its
+// shared tablespace, on either side, has no rows in the backup; its restore
+// would keep the server's rows, or leave the table damaged, and is refused
+// before anything is touched.
+TEST_F(CopiaServidorReal, UnaTablaConSusDatosFueraDeLaCarpetaNoSeRestaura)
+{
+    const auto comun = [&](const QString& tabla) {
+        BD().Execute(u"set global innodb_file_per_table = 0"_s);
+        BD().Execute(u"create table "_s + tabla + u" (x integer) engine=InnoDB"_s);
+        BD().Execute(u"set global innodb_file_per_table = 1"_s);
+        BD().Execute(u"insert into "_s + tabla + u" (x) values (1)"_s);
+    };
+    for (const bool enLaCopia : {true, false}) {
+        SCOPED_TRACE(enLaCopia ? "en la copia" : "solo en el servidor");
+        if (enLaCopia)
+            comun(u"Comun"_s);
+        const QString copia = CopiaEnCarpeta();
+        if (!enLaCopia)
+            comun(u"Comun"_s);
+        BD().Execute(u"insert into Comun (x) values (2)"_s);
+        const int paradas = servidor->paradas;
+        bool preguntada = false;
+        entorno.confirmaRestauracion = [&] { return preguntada = true; };
+
+        const QStringList lineas = Restaura(copia);
+        entorno.confirmaRestauracion = nullptr;
+        EXPECT_EQ(lineas, QStringList{u"No se puede restaurar esta copia de seguridad: el servidor guarda los datos de "
+                                      u"la tabla Comun fuera de la carpeta de datos, así que la copia no los tiene y "
+                                      u"esa tabla no quedaría restaurada; no se ha cambiado nada durante la "
+                                      u"restauración de la copia de seguridad"_s});
+        EXPECT_FALSE(preguntada);
+        EXPECT_EQ(servidor->paradas, paradas);
+        ASSERT_TRUE(BD().IsOpen());
+        EXPECT_EQ(Filas(u"Comun"_s, u"x"_s), (QStringList{u"1"_s, u"2"_s}));
+        EXPECT_FALSE(QFileInfo::exists(CarpetaAntesDeRestaurar(entorno.bdCarpetaDatos)));
+        BD().Execute(u"drop table Comun"_s);
+    }
+}
+
 // On the real server: an operation killed once it has stopped the server,
 // then, within the same boot, an administrator's start and stop by hand
 // before a program starts. Stopped on purpose, the server stays stopped;

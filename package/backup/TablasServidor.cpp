@@ -15,6 +15,9 @@ const QString kRehecha = QStringLiteral("se ha vuelto a crear o se ha vaciado en
 const QString kNueva = QStringLiteral("se ha creado");
 const QString kQuitada = QStringLiteral("se ha borrado");
 const QString kIlegible = QStringLiteral("no se ha podido comparar con la del servidor, y puede haber cambiado");
+const QString kFueraDeLaCarpeta = QStringLiteral(
+    "No se puede restaurar esta copia de seguridad: el servidor guarda los datos de la tabla %1 fuera de la "
+    "carpeta de datos, así que la copia no los tiene y esa tabla no quedaría restaurada; no se ha cambiado nada");
 
 // Where every page of a tablespace names its number.
 constexpr qint64 kPosicionEspacio = 34;
@@ -53,6 +56,28 @@ bool MismaDefinicion(const QString& a, const QString& b, bool& leida)
     return true;
 }
 
+// Whether a definition file is an InnoDB table's, by the engine its header
+// names (a partitioned table's and a view's name none); only the header is
+// read.
+bool DefinicionInnoDB(const QString& frm)
+{
+    constexpr char kMotorInnoDB = 12;
+    QFile f(frm);
+    const QByteArray h = f.open(QIODevice::ReadOnly) ? f.read(4) : QByteArray();
+    return h.size() == 4 && uchar(h[0]) == 0xfe && h[1] == 1 && h[3] == kMotorInnoDB;
+}
+
+// The first InnoDB table of the folder without a tablespace of its own in
+// it: its rows are in the server's shared one, or in a folder of its own.
+QString TablaSinEspacioPropio(const QDir& carpeta, const QStringList& archivos, const QSet<QString>& espacios)
+{
+    for (const QString& a : archivos)
+        if (a.endsWith(QLatin1String(".frm")) && !espacios.contains(a.chopped(4))
+            && DefinicionInnoDB(carpeta.filePath(a)))
+            return a.chopped(4);
+    return {};
+}
+
 QSet<QString> TablasInnoDB(const QStringList& archivos)
 {
     QSet<QString> tablas;
@@ -77,6 +102,14 @@ QString TablasQueNoCoinciden(const QString& copia, const QStringList& archivos, 
     const QSet<QString> deCopia = TablasInnoDB(archivos);
     const QSet<QString> vivas =
         TablasInnoDB(d.entryList({QStringLiteral("*.ibd")}, QDir::Files | QDir::NoDotAndDotDot | QDir::Hidden));
+    // Restored, such a table would keep the server's rows, whatever the
+    // backup says.
+    const QStringList definicionesVivas =
+        d.entryList({QStringLiteral("*.frm")}, QDir::Files | QDir::NoDotAndDotDot | QDir::Hidden, QDir::Name);
+    for (const QString& t :
+         {TablaSinEspacioPropio(c, archivos, deCopia), TablaSinEspacioPropio(d, definicionesVivas, vivas)})
+        if (!t.isEmpty())
+            return kFueraDeLaCarpeta.arg(t);
     QStringList todas = (deCopia + vivas).values();
     todas.sort();
     for (const QString& t : todas) {
