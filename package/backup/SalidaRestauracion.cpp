@@ -127,6 +127,17 @@ SalidaHecha SalidaArchivo(const EntornoPaquete& e, SalidaRestauracion s, const Q
     return r;
 }
 
+// Told in a message of its own, each line of a reason is a sentence closed
+// by its stop (the reasons are worded to stand inside lists too).
+QString EnFrases(const QString& motivo)
+{
+    QStringList lineas = motivo.split(u'\n');
+    for (QString& l : lineas)
+        if (!l.isEmpty() && !l.endsWith(u'.'))
+            l += u'.';
+    return lineas.join(u'\n');
+}
+
 // The notice without what the teacher is told to do.
 QString Descripcion(const EntornoPaquete& e)
 {
@@ -232,7 +243,7 @@ bool OfreceSalidasRestauracion(const EntornoPaquete& e, const QString& titulo)
     if (s == SalidaRestauracion::VuelveAAnteriores)
         AvisaCambiosBD();
     if (!hecha.hecha) {
-        QString texto = kSinCompletar.arg(hecha.motivo);
+        QString texto = kSinCompletar.arg(EnFrases(hecha.motivo));
         if (RestauracionPendiente(e))
             texto += QStringLiteral("\n\n") + Descripcion(e) + u'.';
         Mensaje(texto, kAdvertencia, titulo);
@@ -242,7 +253,7 @@ bool OfreceSalidasRestauracion(const EntornoPaquete& e, const QString& titulo)
                         ? kNadaPendiente
                         : (s == SalidaRestauracion::ConservaRestaurados ? kConservados : kVuelta).arg(hecha.guardados);
     if (!hecha.motivo.isEmpty())
-        texto += QStringLiteral("\n\n") + hecha.motivo;
+        texto += QStringLiteral("\n\n") + EnFrases(hecha.motivo);
     Mensaje(texto, hecha.motivo.isEmpty() ? kInformacion : kAdvertencia, titulo);
     return true;
 }

@@ -943,6 +943,34 @@ TEST_F(SalidaRestauracionArchivo, LasPreguntasLlevanALaSalida)
     EXPECT_TRUE(avisos.pedidas.empty());
 }
 
+// A way out refused, through the prompts: told in whole sentences, the
+// reason closed by its stop before what is still left.
+TEST_F(SalidaRestauracionArchivo, UnaSalidaRechazadaSeDiceEnFrasesEnteras)
+{
+    Guarda(limpia);
+    SinTerminar();
+    sqlite3* otro = nullptr;
+    ASSERT_EQ(sqlite3_open_v2(QFile::encodeName(base.ruta).constData(), &otro, SQLITE_OPEN_READWRITE, nullptr),
+              SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(otro, "pragma journal_mode=wal; insert into MarcaCopia (x) values (5);", nullptr, nullptr,
+                           nullptr),
+              SQLITE_OK);
+    avisos.Responde(RespuestaMsg::No);
+    avisos.Responde(RespuestaMsg::Si);
+    EXPECT_TRUE(OfreceSalidasRestauracion(entorno, u"T"_s));
+    sqlite3_close_v2(otro);
+    ASSERT_EQ(avisos.pedidas.size(), 3u);
+    EXPECT_EQ(avisos.pedidas[2].estilo, 48);
+    const QStringList partes = avisos.pedidas[2].mensaje.split(u"\n\n"_s);
+    ASSERT_EQ(partes.size(), 2) << avisos.pedidas[2].mensaje.toStdString();
+    EXPECT_EQ(partes[0], u"No se ha podido completar la operación: La base de datos está abierta en otro programa; "
+                         u"ciérrelo y vuelva a intentarlo."_s);
+    EXPECT_TRUE(partes[1].startsWith(u"Una restauración anterior no terminó y dejó en «"_s + antes + u"»"_s))
+        << partes[1].toStdString();
+    EXPECT_TRUE(partes[1].endsWith(u'.')) << partes[1].toStdString();
+    EXPECT_TRUE(RestauracionPendiente(entorno));
+}
+
 // The start of a program that offers no way out (the Tutor, Configurar,
 // the wizard) shows the notice alone: a whole sentence, closed by its stop.
 TEST_F(SalidaRestauracionArchivo, ElAvisoDelArranqueTerminaEnPunto)
