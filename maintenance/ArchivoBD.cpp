@@ -2091,8 +2091,9 @@ bool Recupera(Conexion& c, const QString& destino, Informe& inf, LibroFilas& lib
 
 // The copies earlier repairs left beside the database ("<name>.copia-<date>
 // [-n]"), newest first. Each was made of a damaged file and may hold the only
-// readable rows it had; whether a file of that name is one, or the teacher's
-// own, cannot be told: none is ever removed here.
+// readable rows it had; whether a file of that name is one, the side a way
+// out of an unfinished restore kept, or the teacher's own, cannot be told:
+// none is ever removed here.
 QStringList CopiasAnteriores(const QString& ruta)
 {
     const QFileInfo fi(ruta);
@@ -2254,11 +2255,13 @@ QStringList Registro(const Informe& inf)
     if (!inf.copia.isEmpty())
         l << QStringLiteral("La base de datos tal como estaba antes de la reparación se guardó en «%1».")
                  .arg(QDir::toNativeSeparators(inf.copia));
+    // A name of that form may also be the side a way out of an unfinished
+    // restore kept, or the teacher's own: said as no more than a copy.
     for (const QString& c : inf.copiasAnteriores)
-        l << QStringLiteral("Se conserva la copia de una reparación anterior «%1».").arg(QDir::toNativeSeparators(c));
+        l << QStringLiteral("Se conserva una copia anterior de la base de datos en «%1».")
+                 .arg(QDir::toNativeSeparators(c));
     if (!inf.copia.isEmpty() || !inf.copiasAnteriores.isEmpty())
-        l << QStringLiteral("Las copias de la base de datos dañada no se borran solas: bórrelas cuando ya no las "
-                            "necesite.");
+        l << QStringLiteral("Las copias de la base de datos no se borran solas: bórrelas cuando ya no las necesite.");
     return l;
 }
 

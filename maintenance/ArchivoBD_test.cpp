@@ -379,6 +379,25 @@ TEST_F(ArchivoBDPrueba, LasCopiasDeUnaBaseDañadaSeConservan)
     }
 }
 
+// A copy beside the database is named as no more than what it surely is: a
+// way out of an unfinished restore keeps the side not taken under a name of
+// the same form (a sound database), and a teacher may name a file so.
+// Neither is said to be a repair's, nor of a damaged database.
+TEST_F(ArchivoBDPrueba, LasCopiasQueConservaSeNombranSinSuponerDeDondeVienen)
+{
+    const QString bd = dir.filePath(QStringLiteral("Actual.mdb"));
+    EscribeBaseActual(bd);
+    AñadePreguntas(bd, 200);
+    const QString lado = bd + QStringLiteral(".copia-20261217-195758");
+    ASSERT_TRUE(QFile::copy(bd, lado));
+    const ArchivoBD::Informe inf = ArchivoBD::Repara(bd);
+    ASSERT_EQ(inf.resultado, ArchivoBD::Resultado::Correcto) << inf.motivo.toStdString();
+    EXPECT_EQ(ArchivoBD::Registro(inf),
+              (QStringList{QStringLiteral("Se conserva una copia anterior de la base de datos en «%1».").arg(lado),
+                           QStringLiteral("Las copias de la base de datos no se borran solas: bórrelas cuando ya no "
+                                          "las necesite.")}));
+}
+
 // A name of a copy that is another name of the database or of its log (a
 // link the teacher made, a second name of the same file) holds the same
 // bytes, but the repair goes on to fold the log into the file and replace
