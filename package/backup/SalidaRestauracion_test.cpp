@@ -274,6 +274,17 @@ protected:
         return false;
     }
 
+    // Another program that has the restored file open and has written 5
+    // into it through its log; the caller closes it.
+    void OtroProgramaEscribe(sqlite3*& otro)
+    {
+        ASSERT_EQ(sqlite3_open_v2(QFile::encodeName(base.ruta).constData(), &otro, SQLITE_OPEN_READWRITE, nullptr),
+                  SQLITE_OK);
+        ASSERT_EQ(sqlite3_exec(otro, "pragma journal_mode=wal; insert into MarcaCopia (x) values (5);", nullptr,
+                               nullptr, nullptr),
+                  SQLITE_OK);
+    }
+
     AvisosDePrueba avisos;
     QString carpetaBD, antes, copia, limpia = tmp.Ruta(u"limpia"_s), estado = tmp.Ruta(u"estado"_s);
 };
@@ -876,11 +887,7 @@ TEST_F(SalidaRestauracionArchivo, NoSeVuelveAtrasBajoOtroPrograma)
     Guarda(limpia);
     SinTerminar();
     sqlite3* otro = nullptr;
-    ASSERT_EQ(sqlite3_open_v2(QFile::encodeName(base.ruta).constData(), &otro, SQLITE_OPEN_READWRITE, nullptr),
-              SQLITE_OK);
-    ASSERT_EQ(sqlite3_exec(otro, "pragma journal_mode=wal; insert into MarcaCopia (x) values (5);", nullptr, nullptr,
-                           nullptr),
-              SQLITE_OK);
+    ASSERT_NO_FATAL_FAILURE(OtroProgramaEscribe(otro));
     const QString fechada = NombreCopiaFechada(base.ruta);
     SalidaHecha h = TomaSalidaRestauracion(entorno, SalidaRestauracion::VuelveAAnteriores, fechada);
     EXPECT_FALSE(h.hecha);
@@ -950,11 +957,7 @@ TEST_F(SalidaRestauracionArchivo, UnaSalidaRechazadaSeDiceEnFrasesEnteras)
     Guarda(limpia);
     SinTerminar();
     sqlite3* otro = nullptr;
-    ASSERT_EQ(sqlite3_open_v2(QFile::encodeName(base.ruta).constData(), &otro, SQLITE_OPEN_READWRITE, nullptr),
-              SQLITE_OK);
-    ASSERT_EQ(sqlite3_exec(otro, "pragma journal_mode=wal; insert into MarcaCopia (x) values (5);", nullptr, nullptr,
-                           nullptr),
-              SQLITE_OK);
+    ASSERT_NO_FATAL_FAILURE(OtroProgramaEscribe(otro));
     avisos.Responde(RespuestaMsg::No);
     avisos.Responde(RespuestaMsg::Si);
     EXPECT_TRUE(OfreceSalidasRestauracion(entorno, u"T"_s));
