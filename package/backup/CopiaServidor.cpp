@@ -43,6 +43,9 @@ const QString kSinCarpeta = QStringLiteral("No se ha especificado una carpeta de
 const QString kCarpetaVacia = QStringLiteral("La carpeta de datos no contiene ningún archivo: ");
 const QString kNoExisteCarpeta = QStringLiteral("La carpeta de datos no existe: ");
 const QString kCopiaVacia = QStringLiteral("La copia de seguridad no contiene archivos de datos");
+const QString kDatosFuera = QStringLiteral(
+    "No se puede hacer la copia de seguridad: el servidor guarda los datos de la tabla %1 fuera de la carpeta de "
+    "datos, así que la copia no los tendría");
 const QString kEnMarcha = QStringLiteral(
     "El servidor de bases de datos sigue en marcha: no se ha tocado su carpeta de datos");
 const QString kConservada = QStringLiteral(
@@ -627,6 +630,11 @@ void ExportaCarpetaDatos(cPackage& p)
     // A backup with nothing in it would empty the server when restored.
     if (archivos.isEmpty()) {
         p.AnotaError(kCarpetaVacia + e.bdCarpetaDatos);
+        return p.AnulaExportacion();
+    }
+    // Nor could a restore bring back rows the folder does not hold.
+    if (const QString tabla = TablaConDatosFuera(datos, archivos); !tabla.isEmpty()) {
+        p.AnotaError(kDatosFuera.arg(tabla));
         return p.AnulaExportacion();
     }
     bool copiada = false;

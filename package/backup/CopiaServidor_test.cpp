@@ -2482,24 +2482,26 @@ TEST_F(CopiaServidorReal, UnaCopiaDeOtraEstructuraSeRechazaSinTocarNada)
 }
 
 // On the real server: an InnoDB table whose rows the server keeps in its
-// shared tablespace, on either side, has no rows in the backup; its restore
-// would keep the server's rows, or leave the table damaged, and is refused
-// before anything is touched.
-TEST_F(CopiaServidorReal, UnaTablaConSusDatosFueraDeLaCarpetaNoSeRestaura)
+// shared tablespace has no rows in a copy of the data folder. The backup is
+// refused, naming it, before the server stops; a backup holding only its
+// definition (as an earlier version made one), or a server that has one,
+// refuses the restore before anything is touched: restored, the table would
+// keep the server's rows, or be left damaged.
+TEST_F(CopiaServidorReal, UnaTablaConSusDatosFueraDeLaCarpetaNoSeCopiaNiSeRestaura)
 {
-    const auto comun = [&](const QString& tabla) {
+    const auto comun = [&] {
         BD().Execute(u"set global innodb_file_per_table = 0"_s);
-        BD().Execute(u"create table "_s + tabla + u" (x integer) engine=InnoDB"_s);
+        BD().Execute(u"create table Comun (x integer) engine=InnoDB"_s);
         BD().Execute(u"set global innodb_file_per_table = 1"_s);
-        BD().Execute(u"insert into "_s + tabla + u" (x) values (1)"_s);
+        BD().Execute(u"insert into Comun (x) values (1)"_s);
     };
+    const QString datos = entorno.bdCarpetaDatos;
     for (const bool enLaCopia : {true, false}) {
         SCOPED_TRACE(enLaCopia ? "en la copia" : "solo en el servidor");
-        if (enLaCopia)
-            comun(u"Comun"_s);
         const QString copia = CopiaEnCarpeta();
-        if (!enLaCopia)
-            comun(u"Comun"_s);
+        comun();
+        if (enLaCopia)
+            ASSERT_TRUE(QFile::copy(datos + u"/Comun.frm"_s, copia + u"/Exportar/Comun.frm"_s));
         BD().Execute(u"insert into Comun (x) values (2)"_s);
         const int paradas = servidor->paradas;
         bool preguntada = false;
@@ -2515,7 +2517,18 @@ TEST_F(CopiaServidorReal, UnaTablaConSusDatosFueraDeLaCarpetaNoSeRestaura)
         EXPECT_EQ(servidor->paradas, paradas);
         ASSERT_TRUE(BD().IsOpen());
         EXPECT_EQ(Filas(u"Comun"_s, u"x"_s), (QStringList{u"1"_s, u"2"_s}));
-        EXPECT_FALSE(QFileInfo::exists(CarpetaAntesDeRestaurar(entorno.bdCarpetaDatos)));
+        EXPECT_FALSE(QFileInfo::exists(CarpetaAntesDeRestaurar(datos)));
+
+        if (!enLaCopia) {
+            QStringList copiaLineas;
+            bool fallida = false;
+            CopiaEnCarpeta(&copiaLineas, &fallida);
+            EXPECT_TRUE(fallida);
+            EXPECT_EQ(copiaLineas, QStringList{u"No se puede hacer la copia de seguridad: el servidor guarda los datos "
+                                               u"de la tabla Comun fuera de la carpeta de datos, así que la copia no "
+                                               u"los tendría durante la creación de la copia de seguridad"_s});
+            EXPECT_EQ(servidor->paradas, paradas);
+        }
         BD().Execute(u"drop table Comun"_s);
     }
 }

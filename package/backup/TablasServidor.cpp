@@ -67,17 +67,6 @@ bool DefinicionInnoDB(const QString& frm)
     return h.size() == 4 && uchar(h[0]) == 0xfe && h[1] == 1 && h[3] == kMotorInnoDB;
 }
 
-// The first InnoDB table of the folder without a tablespace of its own in
-// it: its rows are in the server's shared one, or in a folder of its own.
-QString TablaSinEspacioPropio(const QDir& carpeta, const QStringList& archivos, const QSet<QString>& espacios)
-{
-    for (const QString& a : archivos)
-        if (a.endsWith(QLatin1String(".frm")) && !espacios.contains(a.chopped(4))
-            && DefinicionInnoDB(carpeta.filePath(a)))
-            return a.chopped(4);
-    return {};
-}
-
 QSet<QString> TablasInnoDB(const QStringList& archivos)
 {
     QSet<QString> tablas;
@@ -96,18 +85,26 @@ QString TablaDe(const QString& espacio)
 }
 } // namespace
 
+QString TablaConDatosFuera(const QString& carpeta, const QStringList& archivos)
+{
+    const QSet<QString> espacios = TablasInnoDB(archivos);
+    for (const QString& a : archivos)
+        if (a.endsWith(QLatin1String(".frm")) && !espacios.contains(a.chopped(4))
+            && DefinicionInnoDB(QDir(carpeta).filePath(a)))
+            return a.chopped(4);
+    return {};
+}
+
 QString TablasQueNoCoinciden(const QString& copia, const QStringList& archivos, const QString& datos)
 {
     const QDir c(copia), d(datos);
     const QSet<QString> deCopia = TablasInnoDB(archivos);
-    const QSet<QString> vivas =
-        TablasInnoDB(d.entryList({QStringLiteral("*.ibd")}, QDir::Files | QDir::NoDotAndDotDot | QDir::Hidden));
+    const QStringList archivosVivos = d.entryList({QStringLiteral("*.ibd"), QStringLiteral("*.frm")},
+                                                  QDir::Files | QDir::NoDotAndDotDot | QDir::Hidden, QDir::Name);
+    const QSet<QString> vivas = TablasInnoDB(archivosVivos);
     // Restored, such a table would keep the server's rows, whatever the
     // backup says.
-    const QStringList definicionesVivas =
-        d.entryList({QStringLiteral("*.frm")}, QDir::Files | QDir::NoDotAndDotDot | QDir::Hidden, QDir::Name);
-    for (const QString& t :
-         {TablaSinEspacioPropio(c, archivos, deCopia), TablaSinEspacioPropio(d, definicionesVivas, vivas)})
+    for (const QString& t : {TablaConDatosFuera(copia, archivos), TablaConDatosFuera(datos, archivosVivos)})
         if (!t.isEmpty())
             return kFueraDeLaCarpeta.arg(t);
     QStringList todas = (deCopia + vivas).values();

@@ -12,3 +12,9 @@
 // of either matches the other: the same definition file, the same
 // tablespace number.
 QString TablasQueNoCoinciden(const QString& copia, const QStringList& archivos, const QString& datos);
+
+// The first InnoDB table among a data folder's files (archivos, in carpeta)
+// whose rows the server keeps outside the folder (in its shared tablespace,
+// or in a folder of the table's own), which no copy of the folder holds;
+// empty when there is none.
+QString TablaConDatosFuera(const QString& carpeta, const QStringList& archivos);
