@@ -65,7 +65,7 @@ bool Termina(int& fd, const QString& temporal, const QString& destino, bool reem
         error = errno;
     fd = -1;
     if (error == 0 && !reemplaza)
-        error = RenombraSinReemplazar(temporal, destino);
+        error = RenombraSinReemplazar(temporal, destino, true);
     else if (error == 0
              && ::rename(QFile::encodeName(temporal).constData(), QFile::encodeName(destino).constData()) != 0)
         error = errno;
@@ -81,7 +81,20 @@ bool Termina(int& fd, const QString& temporal, const QString& destino, bool reem
     }
     return true;
 }
+
+// A link refused with EEXIST that is there all the same, to the same file:
+// a network call sent twice, the first made it. errno as it was.
+bool EsEnlaceHecho(const QByteArray& de, const QByteArray& a)
+{
+    const int error = errno;
+    struct stat origen { }, destino { };
+    const bool hecho = error == EEXIST && ::lstat(de.constData(), &origen) == 0 && origen.st_nlink > 1
+                       && ::lstat(a.constData(), &destino) == 0 && destino.st_dev == origen.st_dev
+                       && destino.st_ino == origen.st_ino;
+    errno = error;
+    return hecho;
 }
+} // namespace
 
 bool EsArchivoRegular(const QString& ruta)
 {
@@ -359,7 +372,7 @@ bool CopiaArchivoEntero(const QString& origen, const QString& destino, QString* 
     return false;
 }
 
-int RenombraSinReemplazar(const QString& de, const QString& a)
+int RenombraSinReemplazar(const QString& de, const QString& a, bool temporal)
 {
     const QByteArray d = QFile::encodeName(de), n = QFile::encodeName(a);
     if (::renameat2(AT_FDCWD, d.constData(), AT_FDCWD, n.constData(), RENAME_NOREPLACE) == 0)
@@ -367,7 +380,21 @@ int RenombraSinReemplazar(const QString& de, const QString& a)
     const int error = errno;
     if (error != EINVAL && error != ENOSYS && error != EOPNOTSUPP)
         return error;
-    // A file system that cannot promise it: the name looked at first.
+    // A file system that cannot promise it (a network one): a second name,
+    // which a link never takes from anything, then the first one dropped.
+    if (temporal) {
+        if (::link(d.constData(), n.constData()) == 0 || EsEnlaceHecho(d, n)) {
+            ::unlink(d.constData());
+            return 0;
+        }
+        switch (errno) {
+        case EEXIST: case EACCES: case ENOENT: case ENOTDIR: case ENAMETOOLONG: case EROFS: case EXDEV:
+            return errno;
+        default:
+            break;
+        }
+    }
+    // Else, or with no hard links there: the name looked at first.
     if (struct stat st { }; ::lstat(n.constData(), &st) == 0 || errno != ENOENT)
         return EEXIST;
     return ::rename(d.constData(), n.constData()) == 0 ? 0 : errno;

@@ -76,7 +76,11 @@ bool CreaArchivoEntero(const QString& archivo, const QByteArray& datos, mode_t m
 bool CopiaArchivoEntero(const QString& origen, const QString& destino, QString* motivo = nullptr,
                         mode_t modo = 0600);
 // A rename that never takes a name something else has; the system's error.
-int RenombraSinReemplazar(const QString& de, const QString& a);
+// Where the file system cannot promise that (a network one), it takes the
+// name where nothing had it when looked at; a temporary file only this
+// program knows gets it as a second name first (killed in between, both
+// names are left to the whole file).
+int RenombraSinReemplazar(const QString& de, const QString& a, bool temporal = false);
 
 // Puts every file written on the folder's file system, and its folders, on
 // disk (errno tells why not); replaceable, so a failing disk can be tried.

@@ -36,6 +36,78 @@ extern "C" int fsync(int fd)
     return real(fd);
 }
 
+// A file system as a test makes it for one path: renameat2 refusing its
+// flags (EINVAL), as network file systems do; link failing with an error
+// (EPERM: a disk without hard links), or made and said refused (EEXIST, a
+// network call sent twice); and another program that makes the name just
+// as this one is about to take it.
+namespace {
+struct SistemaPrueba {
+    QByteArray destino;
+    bool sinRenombrado2 = false;
+    int errorEnlace = 0;
+    bool enlaceRepetido = false;
+    bool otroAlTomar = false;
+};
+SistemaPrueba gSistema;
+
+template <typename F>
+F Real(const char* nombre)
+{
+    return reinterpret_cast<F>(::dlsym(RTLD_NEXT, nombre));
+}
+
+void OtroLoToma(const char* ruta)
+{
+    if (!gSistema.otroAlTomar || gSistema.destino != ruta)
+        return;
+    gSistema.otroAlTomar = false;
+    const int antes = errno;
+    QFile f(QFile::decodeName(ruta));
+    if (f.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+        f.write("OTRO");
+    errno = antes;
+}
+} // namespace
+
+extern "C" int renameat2(int dirDe, const char* de, int dirA, const char* a, unsigned int opciones) noexcept
+{
+    static const auto real = Real<int (*)(int, const char*, int, const char*, unsigned int)>("renameat2");
+    if (gSistema.sinRenombrado2 && opciones != 0 && gSistema.destino == a) {
+        errno = EINVAL;
+        return -1;
+    }
+    return real(dirDe, de, dirA, a, opciones);
+}
+
+// The look at a name: another program may make it right after.
+extern "C" int lstat(const char* __restrict ruta, struct stat* __restrict st) noexcept
+{
+    static const auto real = Real<int (*)(const char*, struct stat*)>("lstat");
+    const int r = real(ruta, st);
+    if (r != 0 && errno == ENOENT)
+        OtroLoToma(ruta);
+    return r;
+}
+
+extern "C" int link(const char* de, const char* a) noexcept
+{
+    static const auto real = Real<int (*)(const char*, const char*)>("link");
+    if (gSistema.destino != a)
+        return real(de, a);
+    OtroLoToma(a);
+    if (gSistema.errorEnlace) {
+        errno = gSistema.errorEnlace;
+        return -1;
+    }
+    const int r = real(de, a);
+    if (r == 0 && gSistema.enlaceRepetido) {
+        errno = EEXIST;
+        return -1;
+    }
+    return r;
+}
+
 namespace {
 
 QStringList Sobrantes(const QString& carpeta)
@@ -164,6 +236,48 @@ TEST(ArchivoSeguro, UnaCarpetaSinVolcarNoDaLaEscrituraPorHecha)
         EXPECT_FALSE(hecha);
         EXPECT_EQ(motivo, MotivoSistema(EIO));
         EXPECT_EQ(Sobrantes(tmp.Ruta()), QStringList{QStringLiteral("registro")});
+    }
+}
+
+// Where the file system cannot rename without replacing, a file made where
+// nothing has the name never takes it from what another program makes
+// there meanwhile (two first starts making the settings at once): that one
+// is kept, this one refused with EEXIST, and no copy is left. Where nothing
+// else comes, the file is made, also on a disk without hard links and when
+// the network says a link it made was refused.
+TEST(ArchivoSeguro, UnArchivoNuevoNoTomaElNombreDeOtroSinRenombradoExclusivo)
+{
+    struct Caso {
+        const char* nombre;
+        SistemaPrueba sistema;
+        bool antes; // the other program's file is there already
+        bool hecho;
+    };
+    const Caso casos[] = {
+        {"otro lo toma al mirar", {.sinRenombrado2 = true, .otroAlTomar = true}, false, false},
+        {"nadie más", {.sinRenombrado2 = true}, false, true},
+        {"ya estaba", {.sinRenombrado2 = true}, true, false},
+        {"sin enlaces, nadie más", {.sinRenombrado2 = true, .errorEnlace = EPERM}, false, true},
+        {"sin enlaces, ya estaba", {.sinRenombrado2 = true, .errorEnlace = EPERM}, true, false},
+        {"enlace hecho y dado por rehusado", {.sinRenombrado2 = true, .enlaceRepetido = true}, false, true},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        CarpetaTemporal tmp;
+        const QString destino = tmp.Ruta(QStringLiteral("Velmora.ini"));
+        if (c.antes)
+            ASSERT_TRUE(tmp.Escribe(QStringLiteral("Velmora.ini"), "OTRO"));
+        gSistema = c.sistema;
+        gSistema.destino = QFile::encodeName(destino);
+        errno = 0;
+        const bool hecho = CreaArchivoEntero(destino, "NUEVO");
+        const int error = errno;
+        gSistema = {};
+        EXPECT_EQ(hecho, c.hecho);
+        if (!c.hecho)
+            EXPECT_EQ(error, EEXIST);
+        EXPECT_EQ(tmp.Lee(QStringLiteral("Velmora.ini")), c.hecho ? QByteArray("NUEVO") : QByteArray("OTRO"));
+        EXPECT_EQ(Sobrantes(tmp.Ruta()), QStringList{QStringLiteral("Velmora.ini")});
     }
 }
 
