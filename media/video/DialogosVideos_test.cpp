@@ -14,6 +14,7 @@
 #include "questions/PanelCategorias.h"
 #include "ui/cDirFileBox.h"
 #include "ui/frmStatus.h"
+#include "testsupport/LimiteArchivos.h"
 #include "testsupport/VolcadoFallido.h"
 
 #include <QApplication>
@@ -26,6 +27,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <optional>
 #include <cerrno>
 #include <dlfcn.h>
 #include <unistd.h>
@@ -489,7 +491,8 @@ TEST_P(NuevoVideo_, UnaCopiaFallidaDiceElMotivoYNoDejaArchivo)
 // A copy is said done, and given the video's name, only once it is whole on
 // the disk: a device that fails, is full or holds no file that large leaves
 // no file in the folder, under that name or any other, and the teacher is
-// told why.
+// told why (the disk's limit, also while a larger one on this program's
+// files is in force).
 TEST_P(NuevoVideo_, UnaCopiaQueNoLlegaAlDiscoNoSeDaPorHecha)
 {
     const QString a = Archivo(tmp.filePath(QStringLiteral("fuera/grande.avi")), QByteArray(4096, 'g'));
@@ -499,6 +502,7 @@ TEST_P(NuevoVideo_, UnaCopiaQueNoLlegaAlDiscoNoSeDaPorHecha)
         const char* nombre;
         QByteArray* falla; // what the folder's device fails in
         QString motivo;
+        rlim_t limite = 0; // on the size of this program's files
     } casos[] = {
         {"volcado del archivo", &gArchivosSinVolcar,
          QStringLiteral("No se puede escribir en la carpeta %1: error de lectura o escritura en el disco.").arg(lugar)},
@@ -510,6 +514,11 @@ TEST_P(NuevoVideo_, UnaCopiaQueNoLlegaAlDiscoNoSeDaPorHecha)
          QStringLiteral("No se puede escribir en la carpeta %1: el archivo ha llegado al tamaño máximo que admite ese "
                         "disco.")
              .arg(lugar)},
+        {"el mayor archivo del disco, con un límite mayor", &gCarpetaLimitada,
+         QStringLiteral("No se puede escribir en la carpeta %1: el archivo ha llegado al tamaño máximo que admite ese "
+                        "disco.")
+             .arg(lugar),
+         rlim_t(1) << 30},
     };
     Videos::TamañoBloque() = 1024;
     for (const auto& c : casos) {
@@ -522,7 +531,11 @@ TEST_P(NuevoVideo_, UnaCopiaQueNoLlegaAlDiscoNoSeDaPorHecha)
                 aMedias = QFileInfo::exists(destino);
         };
         *c.falla = QFile::encodeName(QDir(carpeta).canonicalPath());
+        std::optional<LimiteTamañoArchivos> limite;
+        if (c.limite)
+            limite.emplace(c.limite);
         auto d = Acepta(a);
+        limite.reset();
         c.falla->clear();
         EXPECT_FALSE(aMedias);
         EXPECT_NE(d->result(), QDialog::Accepted);
