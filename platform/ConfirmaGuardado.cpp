@@ -29,7 +29,11 @@ bool ConfirmaGuardado(QSaveFile& f)
     // Commit flushes the file to disk without looking at the result: a
     // failing device would have a file renamed into place that is not there.
     if (!bien || ::fsync(f.handle()) != 0) {
-        const int error = ErrorDeEscritura(errno ? errno : EIO);
+        // Where a write was refused tells this program's limit from the
+        // disk's.
+        const int numero = errno ? errno : EIO;
+        const off_t donde = numero == EFBIG && f.handle() >= 0 ? ::lseek(f.handle(), 0, SEEK_CUR) : -1;
+        const int error = ErrorDeEscritura(numero, donde);
         f.cancelWriting();
         errno = error;
         return false;

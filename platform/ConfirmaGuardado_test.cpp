@@ -1,5 +1,7 @@
 #include "platform/ConfirmaGuardado.h"
 
+#include "platform/ErrorEscritura.h"
+#include "testsupport/LimiteArchivos.h"
 #include "testsupport/Prueba.h"
 #include "testsupport/VolcadoFallido.h"
 
@@ -8,12 +10,35 @@
 #include <QSaveFile>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <dlfcn.h>
 #include <grp.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+namespace {
+// While a test names it, the disk of this folder holds no file past 3000
+// bytes: a write is cut where it would pass that size and refused from
+// there on, as the kernel does for the largest file a disk's format holds.
+QByteArray gCarpetaLimitada;
+constexpr off_t kMayorArchivo = 3000;
+} // namespace
+
+extern "C" ssize_t write(int fd, const void* datos, size_t n)
+{
+    static const auto real = reinterpret_cast<ssize_t (*)(int, const void*, size_t)>(::dlsym(RTLD_NEXT, "write"));
+    if (!gCarpetaLimitada.isEmpty() && RutaDescriptor(fd).startsWith(gCarpetaLimitada + '/')) {
+        const off_t donde = ::lseek(fd, 0, SEEK_CUR);
+        if (donde >= kMayorArchivo) {
+            errno = EFBIG;
+            return -1;
+        }
+        n = std::min(n, size_t(kMayorArchivo - donde));
+    }
+    return real(fd, datos, n);
+}
 
 namespace {
 // A save whose flush to disk fails is not reported done: the file's own
@@ -102,6 +127,47 @@ TEST(ConfirmaGuardado, ElArchivoGuardadoConservaSuDueño)
         EXPECT_EQ(st.st_uid, c.dueño);
         EXPECT_EQ(st.st_gid, c.grupo);
         EXPECT_EQ(st.st_mode & 07777, c.modo);
+    }
+}
+
+// A save stopped at the largest file its disk holds is said as that, also
+// while a larger limit on this program's files is in force, and leaves the
+// earlier file as it was; one stopped at this program's limit is said as
+// that.
+TEST(ConfirmaGuardado, ElLimiteQueLaDetuvoSeDiceComoEra)
+{
+    struct Caso {
+        const char* nombre;
+        bool disco;       // the disk's largest file, else none
+        rlim_t limite;    // on the size of this program's files
+        int error;
+    };
+    const Caso casos[] = {
+        {"el disco, con un límite mayor del programa", true, rlim_t(1) << 30, kTamañoMaximoDisco},
+        {"el disco, sin límite del programa", true, RLIM_INFINITY, kTamañoMaximoDisco},
+        {"el límite del programa", false, 1000, kTamañoMaximoPrograma},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        CarpetaTemporal t;
+        ASSERT_TRUE(t.Escribe("datos.ini", "antes"));
+        QSaveFile f(t.Ruta("datos.ini"));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        ASSERT_EQ(f.write(QByteArray(5000, 'x')), 5000);
+        if (c.disco)
+            gCarpetaLimitada = QFile::encodeName(QDir(t.Ruta()).canonicalPath());
+        errno = 0;
+        bool hecho = false;
+        {
+            const LimiteTamañoArchivos limite(c.limite);
+            hecho = ConfirmaGuardado(f);
+        }
+        const int error = errno;
+        gCarpetaLimitada.clear();
+        EXPECT_FALSE(hecho);
+        EXPECT_EQ(error, c.error);
+        EXPECT_EQ(t.Lee("datos.ini"), QByteArray("antes"));
+        EXPECT_EQ(QDir(t.Ruta()).entryList(QDir::Files | QDir::Hidden), QStringList{"datos.ini"});
     }
 }
 

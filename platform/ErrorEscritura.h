@@ -12,7 +12,9 @@ inline constexpr int kTamañoMaximoPrograma = 0x10000 + EFBIG;
 inline constexpr int kTamañoMaximoDisco = 0x20000 + EFBIG;
 
 // errno as a write that failed just now gave it, with EFBIG told apart as
-// above; hasta: where the write would have ended in the file (-1: unknown).
+// above; hasta: where the write would have ended in the file, or where it
+// was refused (either limit refuses only from where it lies on), -1 when
+// unknown.
 int ErrorDeEscritura(int numeroSistema, qint64 hasta = -1);
 // Whether the number is EFBIG, kept as either of those or not.
 bool EsTamañoMaximo(int numeroSistema);

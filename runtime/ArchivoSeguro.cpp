@@ -41,10 +41,10 @@ bool EscribeTodo(int fd, const char* datos, qint64 largo, int& error)
         if (n < 0) {
             if (errno == EINTR)
                 continue;
-            // Where it stopped tells this program's limit from the disk's.
+            // Where it was refused tells this program's limit from the disk's.
             const int numero = errno;
             const off_t donde = numero == EFBIG ? ::lseek(fd, 0, SEEK_CUR) : -1;
-            error = ErrorDeEscritura(numero, donde < 0 ? -1 : qint64(donde) + largo);
+            error = ErrorDeEscritura(numero, donde);
             return false;
         }
         if (n == 0) {
