@@ -2,15 +2,14 @@
 
 #include "platform/ErrorEscritura.h"
 #include "testsupport/LimiteArchivos.h"
+#include "testsupport/MayorArchivo.h"
 #include "testsupport/Prueba.h"
-#include "testsupport/VolcadoFallido.h"
 
 #include <QDir>
 #include <QFile>
 #include <QSaveFile>
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cerrno>
 #include <dlfcn.h>
 #include <grp.h>
@@ -18,25 +17,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-namespace {
-// While a test names it, the disk of this folder holds no file past 3000
-// bytes: a write is cut where it would pass that size and refused from
-// there on, as the kernel does for the largest file a disk's format holds.
-QByteArray gCarpetaLimitada;
-constexpr off_t kMayorArchivo = 3000;
-} // namespace
-
 extern "C" ssize_t write(int fd, const void* datos, size_t n)
 {
     static const auto real = reinterpret_cast<ssize_t (*)(int, const void*, size_t)>(::dlsym(RTLD_NEXT, "write"));
-    if (!gCarpetaLimitada.isEmpty() && RutaDescriptor(fd).startsWith(gCarpetaLimitada + '/')) {
-        const off_t donde = ::lseek(fd, 0, SEEK_CUR);
-        if (donde >= kMayorArchivo) {
-            errno = EFBIG;
-            return -1;
-        }
-        n = std::min(n, size_t(kMayorArchivo - donde));
-    }
+    if (!CabeEnElDisco(fd, n))
+        return -1;
     return real(fd, datos, n);
 }
 

@@ -15,7 +15,7 @@
 #include "ui/cDirFileBox.h"
 #include "ui/frmStatus.h"
 #include "testsupport/LimiteArchivos.h"
-#include "testsupport/VolcadoFallido.h"
+#include "testsupport/MayorArchivo.h"
 
 #include <QApplication>
 #include <QTest>
@@ -33,12 +33,9 @@
 #include <unistd.h>
 
 namespace {
-// While a test sets them, every write to a file in the first folder finds
-// the disk full; the disk of the second holds no file past 3000 bytes (a
-// write is cut where it would pass that size and refused from there on, as
-// the kernel does for the largest file a disk's format holds).
-QByteArray gCarpetaLlena, gCarpetaLimitada;
-constexpr off_t kMayorArchivo = 3000;
+// While a test sets it, every write to a file in this folder finds the disk
+// full.
+QByteArray gCarpetaLlena;
 } // namespace
 
 extern "C" ssize_t write(int fd, const void* datos, size_t n)
@@ -48,14 +45,8 @@ extern "C" ssize_t write(int fd, const void* datos, size_t n)
         errno = ENOSPC;
         return -1;
     }
-    if (!gCarpetaLimitada.isEmpty() && RutaDescriptor(fd).startsWith(gCarpetaLimitada + '/')) {
-        const off_t donde = ::lseek(fd, 0, SEEK_CUR);
-        if (donde >= kMayorArchivo) {
-            errno = EFBIG;
-            return -1;
-        }
-        n = std::min(n, size_t(kMayorArchivo - donde));
-    }
+    if (!CabeEnElDisco(fd, n))
+        return -1;
     return real(fd, datos, n);
 }
 
