@@ -8,6 +8,7 @@
 #include "ui/ContextoUI.h"
 
 #include <QFile>
+#include <QDir>
 #include <QFileInfo>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -65,7 +66,16 @@ bool GuardaTexto(const QString& archivo, const QString& texto, QString& motivo)
     QSaveFile f(archivo);
     errno = 0;
     if (!f.open(QIODevice::WriteOnly)) {
-        motivo = errno ? MotivoEscritura(archivo, errno) : f.errorString();
+        const int error = errno;
+        // Refused by the name itself before anything is made: it is the
+        // cause, not its folder.
+        if (const QFileInfo i(archivo); i.isDir())
+            motivo = MotivoEscritura(archivo, EISDIR);
+        else if (i.exists() && !i.isWritable())
+            motivo = QStringLiteral("No se puede escribir en el archivo %1: no hay permiso para cambiarlo.")
+                         .arg(QDir::toNativeSeparators(i.absoluteFilePath()));
+        else
+            motivo = error ? MotivoEscritura(archivo, error) : f.errorString();
         return false;
     }
     const QByteArray datos = (texto + QStringLiteral("\r\n")).toUtf8();

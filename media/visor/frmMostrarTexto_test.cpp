@@ -16,6 +16,11 @@
 #include <gtest/gtest.h>
 #include <memory>
 
+#include <grp.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 namespace {
 constexpr int Px(int twips)
 {
@@ -233,6 +238,62 @@ TEST_F(Visor, GuardarSobreUnArchivoNoLoDejaCortado)
     EXPECT_EQ(leido.readAll(), (texto + QStringLiteral("\r\n")).toUtf8());
     EXPECT_EQ(QFile::permissions(ruta), QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser
                                             | QFile::ReadGroup);
+}
+
+// A save the chosen name itself refuses (a folder of that name, a file this
+// user may not change in a folder he may write in) names that cause in
+// Spanish, not its folder, and leaves it as it was.
+TEST_F(Visor, UnGuardadoQueElArchivoRehusaDiceLaCausa)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "only root can make a file of another user's and be another user";
+    QTemporaryDir dir;
+    ASSERT_EQ(::chmod(QFile::encodeName(dir.path()).constData(), 0777), 0);
+    const QString carpeta = dir.filePath(QStringLiteral("notas.log"));
+    ASSERT_TRUE(QDir().mkdir(carpeta));
+    const QString ajeno = dir.filePath(QStringLiteral("ajeno.log"));
+    {
+        QFile f(ajeno);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        ASSERT_EQ(f.write("antes"), 5);
+    }
+    ASSERT_EQ(::chmod(QFile::encodeName(ajeno).constData(), 0644), 0);
+    struct Caso {
+        const char* nombre;
+        QString archivo;
+        bool otroUsuario;
+        QString motivo;
+    };
+    const Caso casos[] = {
+        {"una carpeta", carpeta, false,
+         QStringLiteral("No se puede escribir en la carpeta %1: hay una carpeta con ese nombre.")
+             .arg(QDir::toNativeSeparators(dir.path()))},
+        {"un archivo de otro usuario", ajeno, true,
+         QStringLiteral("No se puede escribir en el archivo %1: no hay permiso para cambiarlo.")
+             .arg(QDir::toNativeSeparators(ajeno))},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        const pid_t hijo = ::fork();
+        ASSERT_GE(hijo, 0);
+        if (hijo == 0) {
+            if (c.otroUsuario && (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0))
+                ::_exit(2);
+            QString motivo;
+            const bool hecho = VisorTextos::GuardaTexto(c.archivo, QStringLiteral("nuevo"), motivo);
+            ::_exit(!hecho && motivo == c.motivo ? 0 : 1);
+        }
+        int estado = 0;
+        ASSERT_EQ(::waitpid(hijo, &estado, 0), hijo);
+        ASSERT_TRUE(WIFEXITED(estado));
+        EXPECT_EQ(WEXITSTATUS(estado), 0);
+    }
+    QFile f(ajeno);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), QByteArray("antes"));
+    EXPECT_TRUE(QFileInfo(carpeta).isDir());
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              (QStringList{QStringLiteral("ajeno.log"), QStringLiteral("notas.log")}));
 }
 
 TEST_F(Visor, IntroYEscapeCierran)
