@@ -15,6 +15,7 @@
 #include <QSaveFile>
 
 #include <cerrno>
+#include <unistd.h>
 
 namespace {
 // The form's places are in twips; the screen has 15 to the pixel.
@@ -81,8 +82,11 @@ bool GuardaTexto(const QString& archivo, const QString& texto, QString& motivo)
     const QByteArray datos = (texto + QStringLiteral("\r\n")).toUtf8();
     if (f.write(datos) != datos.size() || !ConfirmaGuardado(f)) {
         const int error = errno;
+        // A long text is written at once: where it was refused tells this
+        // program's limit from the disk's.
+        const off_t donde = error == EFBIG && f.handle() >= 0 ? ::lseek(f.handle(), 0, SEEK_CUR) : -1;
         f.cancelWriting();
-        motivo = error ? MotivoEscritura(archivo, ErrorDeEscritura(error)) : f.errorString();
+        motivo = error ? MotivoEscritura(archivo, ErrorDeEscritura(error, donde)) : f.errorString();
         return false;
     }
     return true;

@@ -4,6 +4,7 @@
 #include "runtime/CarpetasSistema.h"
 #include "testsupport/EntornoPrueba.h"
 #include "testsupport/LimiteArchivos.h"
+#include "testsupport/MayorArchivo.h"
 
 #include <QApplication>
 #include <QDir>
@@ -16,10 +17,19 @@
 #include <gtest/gtest.h>
 #include <memory>
 
+#include <dlfcn.h>
 #include <grp.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+extern "C" ssize_t write(int fd, const void* datos, size_t n)
+{
+    static const auto real = reinterpret_cast<ssize_t (*)(int, const void*, size_t)>(::dlsym(RTLD_NEXT, "write"));
+    if (!CabeEnElDisco(fd, n))
+        return -1;
+    return real(fd, datos, n);
+}
 
 namespace {
 constexpr int Px(int twips)
@@ -294,6 +304,41 @@ TEST_F(Visor, UnGuardadoQueElArchivoRehusaDiceLaCausa)
     EXPECT_TRUE(QFileInfo(carpeta).isDir());
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
               (QStringList{QStringLiteral("ajeno.log"), QStringLiteral("notas.log")}));
+}
+
+// A save stopped at the largest file its disk holds is said as that, also
+// while a larger limit on this program's files is in force, whether the
+// text waits to be written at the end or a long one is written at once; the
+// earlier file stays as it was.
+TEST_F(Visor, GuardarEnElMayorArchivoDelDiscoLoDice)
+{
+    QTemporaryDir dir;
+    const QString ruta = dir.filePath(QStringLiteral("notas.log"));
+    for (const qsizetype largo : {qsizetype(5000), qsizetype(100000)}) {
+        SCOPED_TRACE(largo);
+        {
+            QFile f(ruta);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            ASSERT_EQ(f.write("antes"), 5);
+        }
+        QString motivo;
+        gCarpetaLimitada = QFile::encodeName(QDir(dir.path()).canonicalPath());
+        bool hecho = false;
+        {
+            const LimiteTamañoArchivos limite(rlim_t(1) << 30);
+            hecho = VisorTextos::GuardaTexto(ruta, QString(largo, u'n'), motivo);
+        }
+        gCarpetaLimitada.clear();
+        EXPECT_FALSE(hecho);
+        EXPECT_EQ(motivo, QStringLiteral("No se puede escribir en la carpeta %1: el archivo ha llegado al tamaño máximo "
+                                         "que admite ese disco.")
+                              .arg(QDir::toNativeSeparators(dir.path())));
+        QFile leido(ruta);
+        ASSERT_TRUE(leido.open(QIODevice::ReadOnly));
+        EXPECT_EQ(leido.readAll(), QByteArray("antes"));
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::System),
+                  QStringList{QStringLiteral("notas.log")});
+    }
 }
 
 TEST_F(Visor, IntroYEscapeCierran)
