@@ -65,3 +65,8 @@ int EnSistemaSoloLectura(const QString& origen, const QString& destino, const st
 // read-only, yet what another program writes into the folder shows through.
 // As EnSoporteSoloLectura otherwise.
 int EnCapaSoloLectura(const QString& carpeta, const std::function<int()>& trabajo);
+
+// The work in a child process in which the system gives no boot id (its
+// file under /proc reads empty, as in a sandbox without it): a private mount
+// namespace of its own user namespace. As EnSoporteSoloLectura otherwise.
+int SinArranqueDelSistema(const std::function<int()>& trabajo);

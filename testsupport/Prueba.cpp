@@ -279,3 +279,10 @@ int EnCapaSoloLectura(const QString& carpeta, const std::function<int()>& trabaj
     return EnEspacioPropio(
         [&] { return ::mount("overlay", ruta.constData(), "overlay", 0, opciones.constData()) == 0; }, trabajo);
 }
+
+int SinArranqueDelSistema(const std::function<int()>& trabajo)
+{
+    return EnEspacioPropio(
+        [] { return ::mount("/dev/null", "/proc/sys/kernel/random/boot_id", nullptr, MS_BIND, nullptr) == 0; },
+        trabajo);
+}

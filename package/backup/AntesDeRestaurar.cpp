@@ -445,6 +445,13 @@ bool ServicioDetenidoEnOtroArranque(const QString& datos)
     return l.size() >= 2 && !l[1].isEmpty() && !ahora.isEmpty() && l[1] != ahora;
 }
 
+bool ServicioDetenidoEnEsteArranque(const QString& datos)
+{
+    const QList<QByteArray> l = LineasServicioDetenido(datos);
+    const QByteArray ahora = ArranqueSistema();
+    return l.size() >= 2 && !l[1].isEmpty() && !ahora.isEmpty() && l[1] == ahora;
+}
+
 qint64 MomentoServicioDetenido(const QString& datos)
 {
     bool ok = false;

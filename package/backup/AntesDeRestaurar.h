@@ -90,6 +90,9 @@ QString LeeServicioDetenido(const QString& datos);
 // Whether a mark of ours was written in an earlier boot of the system: the
 // boot, not the program, has left the service as it is now.
 bool ServicioDetenidoEnOtroArranque(const QString& datos);
+// Whether it was written in this boot. Neither this nor an earlier one when
+// the system gave no boot then or gives none now: nobody can tell.
+bool ServicioDetenidoEnEsteArranque(const QString& datos);
 // The moment of its boot (MomentoDelArranque) a mark of ours was written in,
 // just before the stop; -1 when it names none.
 qint64 MomentoServicioDetenido(const QString& datos);

@@ -79,6 +79,14 @@ const QString kSinCerrojoAlRestaurar = QStringLiteral(
 const QString kSinCerrojoAlSalir =
     QStringLiteral("no se ha tocado nada: vuelva a intentarlo cuando se pueda leer esa carpeta");
 const QString kSigueDetenido = QStringLiteral("; mientras tanto, el servicio %1 sigue detenido");
+const QString kArranqueDesconocido = QStringLiteral(
+    "%1 dice que una operación de este programa que no terminó detuvo el servicio %2, pero el sistema no permite "
+    "saber si el equipo se ha reiniciado desde entonces, así que el servicio sigue como está: si debe estar en "
+    "marcha, pida a un administrador que lo inicie, y esa marca se quitará la próxima vez que se abra el programa");
+const QString kOtroServicio = QStringLiteral(
+    "%1 dice que una operación de este programa que no terminó detuvo el servicio %2, pero %3, así que no se ha "
+    "iniciado ningún servicio: si %2 debe estar en marcha, vuelva a elegirlo en Vadadidi Velmora (Servidor) y abra "
+    "de nuevo el programa");
 const QString kVueltaSinTerminar = QStringLiteral(
     "Una vuelta a los datos anteriores no terminó, y no se ha podido completar: %1");
 const QString kAjena = QStringLiteral(
@@ -422,8 +430,16 @@ QStringList ReanudaServicio(const EntornoPaquete& e, const QString& datos)
     // or left it stopped as the system is set; neither is the program's to undo.
     if (ServicioDetenidoEnOtroArranque(datos))
         QuitaServicioDetenido(datos);
-    if (LeeServicioDetenido(datos).isEmpty() || !QFileInfo(datos).isDir())
+    const QString nombre = LeeServicioDetenido(datos);
+    if (nombre.isEmpty() || !QFileInfo(datos).isDir())
         return {};
+    // Stopped while another service was configured: the program manages
+    // only the one configured now, and this one may be anybody's since.
+    if (nombre != e.bdServicio)
+        return {kOtroServicio.arg(RutaServicioDetenido(datos), nombre,
+                                  e.bdServicio.isEmpty()
+                                      ? QStringLiteral("no hay ningún servicio configurado")
+                                      : QStringLiteral("el servicio configurado es %1").arg(e.bdServicio))};
     cPackage p(e);
     ParadaServicio::Reanuda(p, datos);
     QStringList lineas;
@@ -510,8 +526,14 @@ ParadaServicio::ParadaServicio(cPackage& p, const QString& nombre, const QString
     // record of its last start, the mark of this boot is the proof.
     const qint64 desde = gestor_->Sistema().EnMarchaDesde(nombre_);
     const qint64 parada = MomentoServicioDetenido(datos_);
-    const bool enMarchaTrasLaParada = desde >= 0 && parada >= 0 && desde > parada;
-    if (estado == EstadoServicio::Detenido && !enMarchaTrasLaParada)
+    // A moment of another boot's clock weighs nothing against this one's.
+    const bool esteArranque = ServicioDetenidoEnEsteArranque(datos_);
+    const bool enMarchaTrasLaParada = esteArranque && desde >= 0 && parada >= 0 && desde > parada;
+    // Without the system's word on its boot, the mark may be of one the
+    // system has since left the service stopped in, as it is set: no proof.
+    if (estado == EstadoServicio::Detenido && !esteArranque)
+        p_.AnotaError(kArranqueDesconocido.arg(RutaServicioDetenido(datos_), nombre_));
+    else if (estado == EstadoServicio::Detenido && !enMarchaTrasLaParada)
         paradoPorMi_ = gestionado_ = detenido_ = true;
     else if ((estado == EstadoServicio::EnMarcha || (estado == EstadoServicio::Detenido && enMarchaTrasLaParada))
              && !QuitaServicioDetenido(datos_))

@@ -42,7 +42,8 @@ public:
     // place: a service a killed operation of the program stopped (its mark
     // beside datos) started again, the mark removed once it runs; a mark
     // whose service runs is just removed. Error lines when it cannot be told
-    // or did not come back; the mark stays then.
+    // (nor the boot it was stopped in) or did not come back; the mark stays
+    // then.
     static void Reanuda(cPackage& p, const QString& datos);
 
 private:

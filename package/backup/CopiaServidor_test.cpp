@@ -44,6 +44,17 @@ using namespace Qt::StringLiterals;
 
 const QString kServicio = u"mariadb"_s;
 
+// What a start says of a mark of the program's own, beside the data folder,
+// whose boot the system does not tell.
+QString ArranqueDesconocido(const QString& marca)
+{
+    return marca
+           + u" dice que una operación de este programa que no terminó detuvo el servicio mariadb, pero el sistema "
+             u"no permite saber si el equipo se ha reiniciado desde entonces, así que el servicio sigue como está: si "
+             u"debe estar en marcha, pida a un administrador que lo inicie, y esa marca se quitará la próxima vez que "
+             u"se abra el programa"_s;
+}
+
 // The server's database stands in for the main one; the data folder is a
 // folder of the test unless a test puts the server's own there.
 class CopiaServidor : public PruebaPaquete {
@@ -1700,6 +1711,9 @@ TEST_F(CopiaServidor, AlArrancarSoloSeReanudaElServicioQueParoElPrograma)
         bool marcaQueda;
     };
     const QString noReinicia = u"Imposible reiniciar el servicio mariadb"_s;
+    const QByteArray sinArranque =
+        "Servicio detenido por Velmora: mariadb\n\n" + QByteArray::number(MomentoDelArranque()) + '\n';
+    const QString arranqueDesconocido = ArranqueDesconocido(marca);
     const std::vector<Caso> casos{
         {"parado por un administrador", EstadoServicio::Detenido, [] {}, EstadoServicio::Detenido, {}, false},
         {"nuestra", EstadoServicio::Detenido, [&] { ASSERT_TRUE(tmp.Escribe(u"datos.servicio-detenido"_s, nuestra)); },
@@ -1734,6 +1748,14 @@ TEST_F(CopiaServidor, AlArrancarSoloSeReanudaElServicioQueParoElPrograma)
                                      "Servicio detenido por Velmora: mariadb\n" + ArranqueSistema() + '\n'));
          },
          EstadoServicio::EnMarcha, {}, false},
+        // Written where the system gave no boot: whether the boot since
+        // left the service stopped, as the system is set, nobody can tell.
+        {"nuestra, sin arranque del sistema", EstadoServicio::Detenido,
+         [&] { ASSERT_TRUE(tmp.Escribe(u"datos.servicio-detenido"_s, sinArranque)); }, EstadoServicio::Detenido,
+         {arranqueDesconocido}, true},
+        {"nuestra, sin arranque del sistema, en marcha", EstadoServicio::EnMarcha,
+         [&] { ASSERT_TRUE(tmp.Escribe(u"datos.servicio-detenido"_s, sinArranque)); }, EstadoServicio::EnMarcha, {},
+         false},
         {"ajena", EstadoServicio::Detenido,
          [&] { ASSERT_TRUE(tmp.Escribe(u"datos.servicio-detenido"_s, "mariadb\n")); }, EstadoServicio::Detenido, {},
          true},
@@ -1773,6 +1795,82 @@ TEST_F(CopiaServidor, AlArrancarSoloSeReanudaElServicioQueParoElPrograma)
             ASSERT_TRUE(QDir().rename(fuera, datos));
         QFile::remove(fuera);
     }
+}
+
+// A mark of the program's own written in this boot, read where the system
+// now gives no boot: it may as well be of an earlier one, so the stopped
+// service stays as it is and the start says so; once someone has started
+// it, the mark goes.
+TEST_F(CopiaServidor, SinArranqueDelSistemaElServicioSigueComoEsta)
+{
+    const QString datos = entorno.bdCarpetaDatos;
+    const QString marca = datos + u".servicio-detenido"_s;
+    servicios.Añade(kServicio, EstadoServicio::Detenido).enMarchaDesde = 1;
+    ASSERT_TRUE(AnotaServicioDetenido(datos, kServicio));
+    const QByteArray antes = LeeArchivo(marca);
+    const int r = SinArranqueDelSistema([&] {
+        if (!ArranqueSistema().isEmpty())
+            return 100;
+        EXPECT_EQ(BorraRestosOperaciones(entorno), QStringList{ArranqueDesconocido(marca)});
+        EXPECT_EQ(servicios.peticiones, std::vector<QString>{});
+        EXPECT_EQ(servicios.Estado(kServicio), EstadoServicio::Detenido);
+        EXPECT_EQ(LeeArchivo(marca), antes);
+        // Started by someone's hand: nothing is left to tell.
+        EXPECT_EQ(servicios.Inicia(kServicio), ErrorServicio::Ninguno);
+        servicios.peticiones.clear();
+        EXPECT_EQ(BorraRestosOperaciones(entorno), QStringList{});
+        EXPECT_EQ(servicios.peticiones, std::vector<QString>{});
+        EXPECT_FALSE(QFileInfo::exists(marca));
+        return ::testing::Test::HasFailure() ? 1 : 0;
+    });
+    if (r == -1 || r == 100)
+        GTEST_SKIP() << "el sistema no deja ocultar su arranque en un proceso hijo";
+    EXPECT_EQ(r, 0);
+}
+
+// A mark of the program's own that names another service than the one
+// configured now (the setting changed since the stop): the program starts
+// only the configured one, so nothing is started, the mark stays and the
+// start says so.
+TEST_F(CopiaServidor, UnaMarcaDeOtroServicioNoLoInicia)
+{
+    const QString datos = entorno.bdCarpetaDatos;
+    const QString marca = datos + u".servicio-detenido"_s;
+    const QString dice = marca + u" dice que una operación de este programa que no terminó detuvo el servicio mysql, "
+                                 u"pero %1, así que no se ha iniciado ningún servicio: si mysql debe estar en marcha, "
+                                 u"vuelva a elegirlo en Vadadidi Velmora (Servidor) y abra de nuevo el programa"_s;
+    struct Caso {
+        const char* nombre;
+        QString configurado;
+        QString dice;
+    };
+    const std::vector<Caso> casos{
+        {"otro configurado", kServicio, dice.arg(u"el servicio configurado es mariadb"_s)},
+        {"ninguno configurado", QString(), dice.arg(u"no hay ningún servicio configurado"_s)},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        servicios.servicios.clear();
+        servicios.peticiones.clear();
+        servicios.Añade(kServicio, EstadoServicio::Detenido);
+        servicios.Añade(u"mysql"_s, EstadoServicio::Detenido);
+        entorno.bdServicio = c.configurado;
+        ASSERT_TRUE(AnotaServicioDetenido(datos, u"mysql"_s));
+        const QByteArray antes = LeeArchivo(marca);
+        EXPECT_EQ(BorraRestosOperaciones(entorno), QStringList{c.dice});
+        EXPECT_EQ(servicios.peticiones, std::vector<QString>{});
+        EXPECT_EQ(servicios.Estado(u"mysql"_s), EstadoServicio::Detenido);
+        EXPECT_EQ(servicios.Estado(kServicio), EstadoServicio::Detenido);
+        EXPECT_EQ(LeeArchivo(marca), antes);
+        QFile::remove(marca);
+    }
+    // The one it names configured again: started as the program's own.
+    entorno.bdServicio = u"mysql"_s;
+    ASSERT_TRUE(AnotaServicioDetenido(datos, u"mysql"_s));
+    servicios.peticiones.clear();
+    EXPECT_EQ(BorraRestosOperaciones(entorno), QStringList{});
+    EXPECT_EQ(servicios.peticiones, std::vector<QString>{u"Inicia mysql"_s});
+    EXPECT_FALSE(QFileInfo::exists(marca));
 }
 
 // The program's own start of the service it stopped runs it, and the
