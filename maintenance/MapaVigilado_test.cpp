@@ -117,9 +117,9 @@ void EsperaEnElManejador()
 }
 
 // A range let go (the engine unmaps it, and something else is mapped
-// there) while another thread's fault in it is being handled: the page of
-// the new mapping is never zeroed; the range is let go once that fault is
-// handled.
+// there) while another thread's fault in it is being handled: the range is
+// let go only once that fault is handled, and the read reads zeros; the
+// page of the mapping made there next is never zeroed.
 TEST(MapaVigilado, UnaRanuraNoSeSueltaMientrasSeAtiendeUnFalloEnElla)
 {
     QTemporaryDir dir;
@@ -142,21 +142,31 @@ TEST(MapaVigilado, UnaRanuraNoSeSueltaMientrasSeAtiendeUnFalloEnElla)
     gSigue = false;
     MapaVigilado::AlHallar() = EsperaEnElManejador;
     char leido = 'x';
-    std::thread lector([&] { leido = *static_cast<volatile char*>(p + pagina); });
+    std::atomic<bool> leidoYa{false};
+    std::thread lector([&] {
+        leido = *static_cast<volatile char*>(p + pagina);
+        leidoYa = true;
+    });
     while (!gEnElManejador.load())
         std::this_thread::yield();
-    std::atomic<bool> otroMapa{false};
+    std::atomic<bool> soltada{false}, otroMapa{false};
     std::thread engine([&] {
         vigia.reset();
+        soltada = true;
+        // Mapped anew once nothing reads the old mapping: the read the
+        // fault stopped is made again once it is handled, and would read
+        // the new page if it came later.
+        while (!leidoYa.load())
+            std::this_thread::yield();
         void* q = ::mmap(p + pagina, size_t(pagina), PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_FIXED, -1, 0);
         if (q != MAP_FAILED)
             static_cast<char*>(q)[0] = 'y';
         otroMapa = q != MAP_FAILED;
     });
     // Time enough for the range to be let go if nothing held it.
-    for (int i = 0; i < 200 && !otroMapa.load(); ++i)
+    for (int i = 0; i < 200 && !soltada.load(); ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    const bool antesDeTiempo = otroMapa.load();
+    const bool antesDeTiempo = soltada.load();
     gSigue = true;
     lector.join();
     engine.join();
