@@ -18,6 +18,7 @@
 #include "runtime/Procesos.h"
 #include "testsupport/ProcesoHijo.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
@@ -2250,8 +2251,11 @@ public:
         const qint64 pid = f.open(QIODevice::ReadOnly) ? f.readAll().trimmed().toLongLong() : 0;
         if (pid <= 0 || ::kill(pid_t(pid), SIGTERM) != 0)
             return;
-        for (int i = 0; i < 300 && ::kill(pid_t(pid), 0) == 0; ++i)
-            QThread::msleep(100);
+        // One that hangs on its stop is killed: no test leaves a server running.
+        if (!Termina(pid, esperaParada)) {
+            ::kill(pid_t(pid), SIGKILL);
+            Termina(pid, std::chrono::milliseconds(30000));
+        }
     }
     QString Carpeta() const { return dir_.path(); }
     static bool Responde(const QString& ruta)
@@ -2274,10 +2278,54 @@ public:
     }
 
     QString socket;
+    // How long a stop is waited for before the server is killed.
+    std::chrono::milliseconds esperaParada{30000};
 
 private:
+    // Whether the process has ended within the wait; an ended one nobody has
+    // collected yet runs no more.
+    static bool Termina(qint64 pid, std::chrono::milliseconds espera)
+    {
+        const QDeadlineTimer limite(espera);
+        for (;;) {
+            const DatosProceso d = LeeProceso(pid);
+            if (!d.existe || d.zombi)
+                return true;
+            if (limite.hasExpired())
+                return false;
+            QThread::msleep(50);
+        }
+    }
+
     QTemporaryDir dir_;
 };
+
+// A throw-away server that hangs on its stop, ignoring the request to end,
+// is killed once the wait is over.
+TEST(ServidorDesechable, ElQueNoAtiendeLaParadaSeMata)
+{
+    qint64 pid = 0;
+    {
+        ServidorDesechable propio;
+        propio.esperaParada = std::chrono::milliseconds(500);
+        ASSERT_TRUE(QProcess::startDetached(u"sh"_s, {u"-c"_s, u"trap '' TERM; exec sleep 600"_s}, {}, &pid));
+        // The request ignored once it runs the program it became.
+        const auto comm = [&] {
+            QFile f(u"/proc/%1/comm"_s.arg(pid));
+            return f.open(QIODevice::ReadOnly) ? f.readAll().trimmed() : QByteArray();
+        };
+        for (int i = 0; i < 1000 && comm() != "sleep"; ++i)
+            QThread::msleep(10);
+        ASSERT_EQ(comm(), "sleep");
+        QFile f(propio.Carpeta() + u"/mysqld.pid"_s);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly) && f.write(QByteArray::number(pid) + '\n') > 0);
+    }
+    const DatosProceso d = LeeProceso(pid);
+    const bool vivo = d.existe && !d.zombi;
+    if (vivo)
+        ::kill(pid_t(pid), SIGKILL);
+    EXPECT_FALSE(vivo);
+}
 
 // The program's database, at the program's schema, on a throw-away server
 // whose service the restore stops and starts; its data folder is the
