@@ -1976,6 +1976,24 @@ int SinPoderSobrePermisos(const std::function<int()>& trabajo)
     return WEXITSTATUS(estado);
 }
 
+// The work so, where the folder is searched and written but not read, as a
+// folder of the server's own: 0 when it passed its checks, 1 when not, -1
+// when the folder could still be opened (the test then skips).
+int SinLeerLaCarpeta(const QString& carpeta, const std::function<void()>& trabajo)
+{
+    if (!QFile::setPermissions(carpeta, QFileDevice::WriteOwner | QFileDevice::ExeOwner))
+        return 1;
+    const int r = SinPoderSobrePermisos([&] {
+        if (::open(QFile::encodeName(carpeta).constData(), O_RDONLY | O_DIRECTORY) >= 0)
+            return 100;
+        trabajo();
+        return ::testing::Test::HasFailure() ? 1 : 0;
+    });
+    if (!QFile::setPermissions(carpeta, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner))
+        return 1;
+    return r == 100 ? -1 : r;
+}
+
 // A start that cannot open the server's folder for the restore lock: another
 // program may be between a restore's renames or stopping the service, so
 // what a killed operation left is not settled, and the start says why; with
@@ -2007,18 +2025,11 @@ TEST_F(CopiaServidor, SinPoderAbrirLaCarpetaDelServidorElArranqueNoSaldaNada)
         if (c.marcada)
             ASSERT_TRUE(AnotaServicioDetenido(datos, kServicio));
         const QByteArray antes = LeeArchivo(marca);
-        // Searched and written, not read: as a folder of the server's own.
-        ASSERT_TRUE(QFile::setPermissions(servidor, QFileDevice::WriteOwner | QFileDevice::ExeOwner));
-        const int r = SinPoderSobrePermisos([&] {
-            if (::open(QFile::encodeName(servidor).constData(), O_RDONLY | O_DIRECTORY) >= 0)
-                return 100;
+        const int r = SinLeerLaCarpeta(servidor, [&] {
             EXPECT_EQ(BorraRestosOperaciones(entorno), c.arranque);
             EXPECT_EQ(servicios.peticiones, std::vector<QString>{});
-            return ::testing::Test::HasFailure() ? 1 : 0;
         });
-        ASSERT_TRUE(QFile::setPermissions(servidor, QFileDevice::ReadOwner | QFileDevice::WriteOwner
-                                                        | QFileDevice::ExeOwner));
-        if (r == -1 || r == 100)
+        if (r == -1)
             GTEST_SKIP() << "el superusuario no puede renunciar a su poder sobre los permisos";
         EXPECT_EQ(r, 0);
         EXPECT_EQ(LeeArchivo(marca), antes);
@@ -2069,19 +2080,12 @@ TEST_F(CopiaServidor, SinPoderAbrirLaCarpetaDelServidorNoSeRestauraNiSeSale)
         const QStringList previos = Contenido(datos);
         const QStringList hermanos = Hermanos();
         servicios.peticiones.clear();
-        // Searched and written, not read: as a folder of the server's own.
-        ASSERT_TRUE(QFile::setPermissions(servidor, QFileDevice::WriteOwner | QFileDevice::ExeOwner));
-        const int r = SinPoderSobrePermisos([&] {
-            if (::open(QFile::encodeName(servidor).constData(), O_RDONLY | O_DIRECTORY) >= 0)
-                return 100;
+        const int r = SinLeerLaCarpeta(servidor, [&] {
             ConexionDelHijo();
             EXPECT_EQ(c.trabajo(), c.dice);
             EXPECT_EQ(servicios.peticiones, std::vector<QString>{});
-            return ::testing::Test::HasFailure() ? 1 : 0;
         });
-        ASSERT_TRUE(QFile::setPermissions(servidor, QFileDevice::ReadOwner | QFileDevice::WriteOwner
-                                                        | QFileDevice::ExeOwner));
-        if (r == -1 || r == 100)
+        if (r == -1)
             GTEST_SKIP() << "el superusuario no puede renunciar a su poder sobre los permisos";
         EXPECT_EQ(r, 0);
         EXPECT_EQ(Contenido(datos), previos);
