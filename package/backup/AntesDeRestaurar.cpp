@@ -139,16 +139,22 @@ bool Quita(const QString& ruta)
 
 // The temporary file of a mark or record whose writer was killed: a file of
 // its own under the writer's hidden name, holding some or all of such a
-// text. Anything else of that name stays.
+// text, or a second name of the mark itself (killed between the link that
+// gave the mark its name and the removal of the hidden one). Anything else
+// of that name stays.
 void QuitaAMedias(const QString& destino, const QByteArray& comienzo, qint64 largo)
 {
     const QFileInfo marca(destino);
     const QDir carpeta = marca.absoluteDir();
     const QString patron = u'.' + marca.fileName() + QStringLiteral(".??????");
+    struct stat m { };
+    const bool hayMarca = Lee(destino, m) && S_ISREG(m.st_mode) && m.st_nlink == 2;
     for (const QString& n : carpeta.entryList({patron}, QDir::Files | QDir::Hidden | QDir::System)) {
         const QString ruta = carpeta.filePath(n);
         struct stat st { };
-        if (!Lee(ruta, st) || !S_ISREG(st.st_mode) || st.st_nlink != 1 || st.st_size > largo)
+        if (!Lee(ruta, st) || !S_ISREG(st.st_mode) || st.st_size > largo)
+            continue;
+        if (st.st_nlink != 1 && !(hayMarca && st.st_dev == m.st_dev && st.st_ino == m.st_ino))
             continue;
         const QByteArray texto = LeeSinEnlace(ruta, largo);
         if (texto.startsWith(comienzo) || comienzo.startsWith(texto))
