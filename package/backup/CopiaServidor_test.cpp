@@ -2683,6 +2683,61 @@ TEST_F(CopiaServidorReal, UnaTablaConSusDatosFueraDeLaCarpetaNoSeCopiaNiSeRestau
     }
 }
 
+// On the real server: a MyISAM or Aria table given a DATA or INDEX
+// DIRECTORY has that file outside the data folder, behind a link no copy
+// follows. The backup is refused, naming it, before the server stops; a
+// backup holding the table without it (as an earlier version made one)
+// refuses the restore before anything is touched, which would leave the
+// table damaged.
+TEST_F(CopiaServidorReal, UnaTablaConUnaCarpetaPropiaNoSeCopiaNiSeRestaura)
+{
+    struct Caso {
+        const char* motor;
+        const char* clausula;
+        const char* fuera;
+    };
+    const Caso casos[] = {
+        {"MyISAM", "data", ".MYD"}, {"MyISAM", "index", ".MYI"}, {"Aria", "data", ".MAD"}, {"Aria", "index", ".MAI"}};
+    const QString datos = entorno.bdCarpetaDatos;
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(std::string(c.motor) + " " + c.clausula);
+        CarpetaTemporal aparte;
+        const QString copia = CopiaEnCarpeta();
+        BD().GetConnection()->Ejecuta(u"create table Aparte (x integer) engine="_s + QLatin1String(c.motor) + u' '
+                     + QLatin1String(c.clausula) + u" directory='"_s + aparte.Ruta() + u"'"_s);
+        BD().Execute(u"insert into Aparte (x) values (1), (2)"_s);
+        ASSERT_TRUE(QFileInfo(datos + u"/Aparte"_s + QLatin1String(c.fuera)).isSymLink());
+        const int paradas = servidor->paradas;
+
+        QStringList copiaLineas;
+        bool fallida = false;
+        CopiaEnCarpeta(&copiaLineas, &fallida, u"otra"_s);
+        EXPECT_TRUE(fallida);
+        EXPECT_EQ(copiaLineas, QStringList{u"No se puede hacer la copia de seguridad: el servidor guarda los datos de "
+                                           u"la tabla Aparte fuera de la carpeta de datos, así que la copia no los "
+                                           u"tendría durante la creación de la copia de seguridad"_s});
+        EXPECT_EQ(servidor->paradas, paradas);
+
+        // The table's files in the backup but the one kept apart.
+        for (const QString& a : QDir(datos).entryList({u"Aparte.*"_s}, QDir::Files | QDir::NoSymLinks))
+            ASSERT_TRUE(QFile::copy(datos + u'/' + a, copia + u"/Exportar/"_s + a));
+        bool preguntada = false;
+        entorno.confirmaRestauracion = [&] { return preguntada = true; };
+        const QStringList lineas = Restaura(copia);
+        entorno.confirmaRestauracion = nullptr;
+        EXPECT_EQ(lineas, QStringList{u"No se puede restaurar esta copia de seguridad: el servidor guarda los datos de "
+                                      u"la tabla Aparte fuera de la carpeta de datos, así que la copia no los tiene y "
+                                      u"esa tabla no quedaría restaurada; no se ha cambiado nada durante la "
+                                      u"restauración de la copia de seguridad"_s});
+        EXPECT_FALSE(preguntada);
+        EXPECT_EQ(servidor->paradas, paradas);
+        ASSERT_TRUE(BD().IsOpen());
+        EXPECT_EQ(Filas(u"Aparte"_s, u"x"_s), (QStringList{u"1"_s, u"2"_s}));
+        EXPECT_FALSE(QFileInfo::exists(CarpetaAntesDeRestaurar(datos)));
+        BD().Execute(u"drop table Aparte"_s);
+    }
+}
+
 // On the real server: an operation killed once it has stopped the server,
 // then, within the same boot, an administrator's start and stop by hand
 // before a program starts. Stopped on purpose, the server stays stopped;

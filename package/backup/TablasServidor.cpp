@@ -5,6 +5,8 @@
 #include <QFileInfo>
 #include <QSet>
 
+#include <utility>
+
 namespace {
 const QString kNoCoincide = QStringLiteral(
     "No se puede restaurar esta copia de seguridad: la tabla %1 %2 desde que se hizo la copia, y el servidor "
@@ -92,6 +94,13 @@ QString TablaConDatosFuera(const QString& carpeta, const QStringList& archivos)
         if (a.endsWith(QLatin1String(".frm")) && !espacios.contains(a.chopped(4))
             && DefinicionInnoDB(QDir(carpeta).filePath(a)))
             return a.chopped(4);
+    // A MyISAM or Aria table given a DATA or INDEX DIRECTORY: the server
+    // keeps that file elsewhere, behind a link, which no copy holds.
+    const QSet<QString> todos(archivos.cbegin(), archivos.cend());
+    for (const QString& a : archivos)
+        for (const auto& [uno, otro] : {std::pair{".MYD", ".MYI"}, {".MYI", ".MYD"}, {".MAD", ".MAI"}, {".MAI", ".MAD"}})
+            if (a.endsWith(QLatin1String(uno)) && !todos.contains(a.chopped(4) + QLatin1String(otro)))
+                return TablaDe(a.chopped(4));
     return {};
 }
 

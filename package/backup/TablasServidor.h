@@ -13,8 +13,9 @@
 // tablespace number.
 QString TablasQueNoCoinciden(const QString& copia, const QStringList& archivos, const QString& datos);
 
-// The first InnoDB table among a data folder's files (archivos, in carpeta)
-// whose rows the server keeps outside the folder (in its shared tablespace,
-// or in a folder of the table's own), which no copy of the folder holds;
-// empty when there is none.
+// The first table among a data folder's files (archivos, in carpeta, links
+// left out) whose rows the server keeps outside the folder (an InnoDB one's
+// in its shared tablespace or in a folder of the table's own, a MyISAM or
+// Aria one's in a DATA or INDEX DIRECTORY), which no copy of the folder
+// holds; empty when there is none.
 QString TablaConDatosFuera(const QString& carpeta, const QStringList& archivos);
