@@ -79,7 +79,9 @@ void Completa(int fd)
 ssize_t TrasEscribir(int fd, ssize_t r, size_t n, off_t desde)
 {
     if (r < 0 && errno != EINTR && errno != EAGAIN) {
-        AnotaFallo(fd, ErrorDeEscritura(errno, desde < 0 ? -1 : qint64(desde) + qint64(n)), false);
+        // Refused whole: where it began is where a limit refused it (its end
+        // may lie past the program's limit though the disk's stopped it).
+        AnotaFallo(fd, ErrorDeEscritura(errno, desde < 0 ? -1 : qint64(desde)), false);
     } else if (r >= 0 && size_t(r) < n) {
         struct rlimit l { };
         const bool limite = desde >= 0 && ::getrlimit(RLIMIT_FSIZE, &l) == 0 && l.rlim_cur != RLIM_INFINITY

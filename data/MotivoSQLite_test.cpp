@@ -258,4 +258,41 @@ TEST(MotivoSQLite, UnaEscrituraCortadaDiceLoQueLaDetuvo)
     }
 }
 
+
+// The largest file the disk holds met just below a limit on this program's
+// files: the rest of a write cut there is refused where the disk stops, so
+// it is said as the disk's limit, though that rest would have ended past the
+// program's.
+TEST(MotivoSQLite, ElMayorArchivoDelDiscoJustoBajoElLimiteDelProgramaEsDelDisco)
+{
+    BasePrueba base{false};
+    ASSERT_NO_FATAL_FAILURE(PreparaMarca(base));
+    base.bd.CloseEx();
+    const QString carpeta = QDir::toNativeSeparators(QFileInfo(base.ruta).absolutePath());
+    const off64_t maximo = QFileInfo(base.ruta).size() + 1000;
+    const QString dicho = QFileInfo(base.ruta).absolutePath() + u"/dicho.txt"_s;
+    const int estado = EnHijoConLimite(rlim_t(maximo + 1), [&] {
+        sqlite3* db = nullptr;
+        if (sqlite3_open_v2(QFile::encodeName(base.ruta).constData(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK)
+            return;
+        gDisco = {.maximo = maximo};
+        gDisco.prefijo = QFile::encodeName(QFileInfo(base.ruta).canonicalFilePath());
+        OlvidaFallosEscritura();
+        const int rc = sqlite3_exec(
+            db, u"insert into Marca (x, t) values (2, '%1')"_s.arg(QString(200000, u'b')).toUtf8(), nullptr, nullptr,
+            nullptr);
+        gDisco = {};
+        QFile f(dicho);
+        if (f.open(QIODevice::WriteOnly))
+            f.write(rc == SQLITE_OK ? "sin error" : MotivoSQLite(db, sqlite3_extended_errcode(db), base.ruta).toUtf8());
+        sqlite3_close_v2(db);
+    });
+    ASSERT_TRUE(WIFEXITED(estado)) << (WIFSIGNALED(estado) ? WTERMSIG(estado) : -1);
+    QFile f(dicho);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(QString::fromUtf8(f.readAll()),
+              u"No se puede escribir en la carpeta %1: el archivo ha llegado al tamaño máximo que admite ese disco."_s.arg(
+                  carpeta));
+}
+
 } // namespace
