@@ -2393,6 +2393,27 @@ protected:
         return filas;
     }
 
+    // A restore of a backup without the rows of a table (x: 1, 2) the
+    // server keeps outside the data folder: refused before anything is asked
+    // or touched, the server never stopped.
+    void RestauracionSinDatosDeFuera(const QString& copia, const QString& tabla)
+    {
+        const int paradas = servidor->paradas;
+        bool preguntada = false;
+        entorno.confirmaRestauracion = [&] { return preguntada = true; };
+        const QStringList lineas = Restaura(copia);
+        entorno.confirmaRestauracion = nullptr;
+        EXPECT_EQ(lineas, QStringList{u"No se puede restaurar esta copia de seguridad: el servidor guarda los datos de "
+                                      u"la tabla %1 fuera de la carpeta de datos, así que la copia no los tiene y "
+                                      u"esa tabla no quedaría restaurada; no se ha cambiado nada durante la "
+                                      u"restauración de la copia de seguridad"_s.arg(tabla)});
+        EXPECT_FALSE(preguntada);
+        EXPECT_EQ(servidor->paradas, paradas);
+        ASSERT_TRUE(BD().IsOpen());
+        EXPECT_EQ(Filas(tabla, u"x"_s), (QStringList{u"1"_s, u"2"_s}));
+        EXPECT_FALSE(QFileInfo::exists(CarpetaAntesDeRestaurar(entorno.bdCarpetaDatos)));
+    }
+
     // The main database opened again once the server answers.
     void Reconecta()
     {
@@ -2654,20 +2675,7 @@ TEST_F(CopiaServidorReal, UnaTablaConSusDatosFueraDeLaCarpetaNoSeCopiaNiSeRestau
             ASSERT_TRUE(QFile::copy(datos + u"/Comun.frm"_s, copia + u"/Exportar/Comun.frm"_s));
         BD().Execute(u"insert into Comun (x) values (2)"_s);
         const int paradas = servidor->paradas;
-        bool preguntada = false;
-        entorno.confirmaRestauracion = [&] { return preguntada = true; };
-
-        const QStringList lineas = Restaura(copia);
-        entorno.confirmaRestauracion = nullptr;
-        EXPECT_EQ(lineas, QStringList{u"No se puede restaurar esta copia de seguridad: el servidor guarda los datos de "
-                                      u"la tabla Comun fuera de la carpeta de datos, así que la copia no los tiene y "
-                                      u"esa tabla no quedaría restaurada; no se ha cambiado nada durante la "
-                                      u"restauración de la copia de seguridad"_s});
-        EXPECT_FALSE(preguntada);
-        EXPECT_EQ(servidor->paradas, paradas);
-        ASSERT_TRUE(BD().IsOpen());
-        EXPECT_EQ(Filas(u"Comun"_s, u"x"_s), (QStringList{u"1"_s, u"2"_s}));
-        EXPECT_FALSE(QFileInfo::exists(CarpetaAntesDeRestaurar(datos)));
+        ASSERT_NO_FATAL_FAILURE(RestauracionSinDatosDeFuera(copia, u"Comun"_s));
 
         if (!enLaCopia) {
             QStringList copiaLineas;
@@ -2721,19 +2729,7 @@ TEST_F(CopiaServidorReal, UnaTablaConUnaCarpetaPropiaNoSeCopiaNiSeRestaura)
         // The table's files in the backup but the one kept apart.
         for (const QString& a : QDir(datos).entryList({u"Aparte.*"_s}, QDir::Files | QDir::NoSymLinks))
             ASSERT_TRUE(QFile::copy(datos + u'/' + a, copia + u"/Exportar/"_s + a));
-        bool preguntada = false;
-        entorno.confirmaRestauracion = [&] { return preguntada = true; };
-        const QStringList lineas = Restaura(copia);
-        entorno.confirmaRestauracion = nullptr;
-        EXPECT_EQ(lineas, QStringList{u"No se puede restaurar esta copia de seguridad: el servidor guarda los datos de "
-                                      u"la tabla Aparte fuera de la carpeta de datos, así que la copia no los tiene y "
-                                      u"esa tabla no quedaría restaurada; no se ha cambiado nada durante la "
-                                      u"restauración de la copia de seguridad"_s});
-        EXPECT_FALSE(preguntada);
-        EXPECT_EQ(servidor->paradas, paradas);
-        ASSERT_TRUE(BD().IsOpen());
-        EXPECT_EQ(Filas(u"Aparte"_s, u"x"_s), (QStringList{u"1"_s, u"2"_s}));
-        EXPECT_FALSE(QFileInfo::exists(CarpetaAntesDeRestaurar(datos)));
+        ASSERT_NO_FATAL_FAILURE(RestauracionSinDatosDeFuera(copia, u"Aparte"_s));
         BD().Execute(u"drop table Aparte"_s);
     }
 }
