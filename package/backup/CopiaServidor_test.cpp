@@ -2267,7 +2267,8 @@ public:
         // Never waits on a full queue: a server still starting listens
         // before it takes connections. Up only once it greets, as a
         // service manager says a server is up once it is ready: stopped
-        // half started, the server may never start.
+        // half started, the server may never start. A loaded machine may
+        // take a while to greet: a refused connection still answers at once.
         const int s = ::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
         sockaddr_un a {};
         a.sun_family = AF_UNIX;
@@ -2276,7 +2277,7 @@ public:
         bool ok = ::connect(s, reinterpret_cast<sockaddr*>(&a), sizeof(a)) == 0;
         pollfd p{s, POLLIN, 0};
         char c = 0;
-        ok = ok && ::poll(&p, 1, 200) == 1 && ::recv(s, &c, 1, 0) == 1;
+        ok = ok && ::poll(&p, 1, 5000) == 1 && ::recv(s, &c, 1, 0) == 1;
         ::close(s);
         return ok;
     }
