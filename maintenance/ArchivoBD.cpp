@@ -1990,16 +1990,32 @@ bool Recupera(Conexion& c, const QString& destino, Informe& inf, LibroFilas& lib
             return QString();
         return sql.insert(p + o.tipo.size(), QStringLiteral(" nuevo."));
     };
-    auto luego = [&](const QString& nombre) {
-        return std::any_of(enSuArchivo.cbegin(), enSuArchivo.cend(),
-                           [&](const Objeto& v) { return v.nombre.compare(nombre, Qt::CaseInsensitive) == 0; });
+    // Triggers keep their names apart from tables', views' and indexes': a
+    // trigger may bear the name of a view made later or left out, and is
+    // judged all the same.
+    auto luego = [&](const QString& tipo, const QString& nombre) {
+        return std::any_of(enSuArchivo.cbegin(), enSuArchivo.cend(), [&](const Objeto& v) {
+            return (v.tipo == QLatin1String("trigger")) == (tipo == QLatin1String("trigger"))
+                   && v.nombre.compare(nombre, Qt::CaseInsensitive) == 0;
+        });
+    };
+    QList<Objeto> fuera;
+    auto dejaFuera = [&](const Objeto& o) {
+        inf.sinRehacer << o.nombre;
+        fuera << o;
+    };
+    auto dejado = [&](const Objeto& o) {
+        return std::any_of(fuera.cbegin(), fuera.cend(), [&](const Objeto& f) {
+            return (f.tipo == QLatin1String("trigger")) == (o.tipo == QLatin1String("trigger"))
+                   && f.nombre.compare(o.nombre, Qt::CaseInsensitive) == 0;
+        });
     };
     for (const Objeto& o : objetos)
         if (o.tipo != QLatin1String("table") && !o.sql.isEmpty() && !o.dañada) {
             const QString sql = enNuevo(o);
             if (sql.isEmpty())
                 continue;
-            if (o.tipo == QLatin1String("trigger") && luego(o.tabla)) {
+            if (o.tipo == QLatin1String("trigger") && luego(QStringLiteral("view"), o.tabla)) {
                 enSuArchivo << o;
                 continue;
             }
@@ -2010,7 +2026,7 @@ bool Recupera(Conexion& c, const QString& destino, Informe& inf, LibroFilas& lib
                     && QString::fromUtf8(sqlite3_errmsg(c.db)).contains(QLatin1String("cannot reference objects in database")))
                     enSuArchivo << o;
                 else
-                    inf.sinRehacer << o.nombre;
+                    dejaFuera(o);
             }
             if (libro.Fallido())
                 return falla();
@@ -2022,8 +2038,8 @@ bool Recupera(Conexion& c, const QString& destino, Informe& inf, LibroFilas& lib
     // once the new file stands alone is judged there.
     QStringList sinLeer;
     for (const Objeto& o : objetos)
-        if (o.tipo == QLatin1String("view") && !o.sql.isEmpty() && !o.dañada && !inf.sinRehacer.contains(o.nombre)
-            && !luego(o.nombre) && !legible(QStringLiteral("select * from nuevo.%1 limit 0;").arg(Citado(o.nombre))))
+        if (o.tipo == QLatin1String("view") && !o.sql.isEmpty() && !o.dañada && !dejado(o)
+            && !luego(o.tipo, o.nombre) && !legible(QStringLiteral("select * from nuevo.%1 limit 0;").arg(Citado(o.nombre))))
             sinLeer << o.nombre;
     const bool vistasLuego = std::any_of(enSuArchivo.cbegin(), enSuArchivo.cend(),
                                          [](const Objeto& v) { return v.tipo == QLatin1String("view"); });
@@ -2033,11 +2049,11 @@ bool Recupera(Conexion& c, const QString& destino, Informe& inf, LibroFilas& lib
     for (const Objeto& o : objetos)
         if ((o.tipo == QLatin1String("view") && sinLeer.contains(o.nombre))
             || (o.tipo == QLatin1String("trigger") && sinLeer.contains(o.tabla, Qt::CaseInsensitive)
-                && !inf.sinRehacer.contains(o.nombre) && !luego(o.nombre))) {
+                && !dejado(o) && !luego(o.tipo, o.nombre))) {
             if (vistasLuego)
                 enSuArchivo << o;
             else
-                inf.sinRehacer << o.nombre;
+                dejaFuera(o);
         }
     // A trigger is made whatever its steps name, and then fails every write
     // to its table where one names a table whose description was lost or a
@@ -2050,16 +2066,16 @@ bool Recupera(Conexion& c, const QString& destino, Informe& inf, LibroFilas& lib
     auto disparables = [&](const QString& tabla, bool estricto) { return Disparables(c.db, "nuevo", tabla, estricto); };
     QStringList conDisparadores;
     for (const Objeto& o : objetos)
-        if (o.tipo == QLatin1String("trigger") && !o.sql.isEmpty() && !o.dañada && !inf.sinRehacer.contains(o.nombre)
-            && !luego(o.nombre) && !conDisparadores.contains(o.tabla, Qt::CaseInsensitive))
+        if (o.tipo == QLatin1String("trigger") && !o.sql.isEmpty() && !o.dañada && !dejado(o)
+            && !luego(o.tipo, o.nombre) && !conDisparadores.contains(o.tabla, Qt::CaseInsensitive))
             conDisparadores << o.tabla;
     for (const QString& tabla : std::as_const(conDisparadores)) {
         if (disparables(tabla, true))
             continue;
         QList<const Objeto*> suyos;
         for (const Objeto& o : objetos)
-            if (o.tipo == QLatin1String("trigger") && !o.sql.isEmpty() && !o.dañada && !inf.sinRehacer.contains(o.nombre)
-                && !luego(o.nombre) && o.tabla.compare(tabla, Qt::CaseInsensitive) == 0)
+            if (o.tipo == QLatin1String("trigger") && !o.sql.isEmpty() && !o.dañada && !dejado(o)
+                && !luego(o.tipo, o.nombre) && o.tabla.compare(tabla, Qt::CaseInsensitive) == 0)
                 suyos << &o;
         auto quita = [&](const Objeto* o) { return escribe(QStringLiteral("drop trigger nuevo.%1;").arg(Citado(o->nombre))); };
         for (const Objeto* o : std::as_const(suyos))
@@ -2074,7 +2090,7 @@ bool Recupera(Conexion& c, const QString& destino, Informe& inf, LibroFilas& lib
             else if (vistasLuego)
                 enSuArchivo << *o;
             else
-                inf.sinRehacer << o->nombre;
+                dejaFuera(*o);
             if (!quita(o))
                 return falla();
         }

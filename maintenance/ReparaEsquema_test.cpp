@@ -517,7 +517,8 @@ TEST(EsquemaAjeno, UnaDescripcionDañadaSeRehaceComoLaDeSuVersion)
 // teacher's other triggers on it, sound or calling another program's
 // function, are made again. One naming the file itself (main.) is judged
 // alike, and so is one reading besides a view made only in the file
-// standing alone.
+// standing alone, and one bearing the name of a view (triggers keep their
+// names apart) left out or made only there.
 TEST_F(ReparaEsquema, UnDisparadorQueNombraLoQueNoSeRehizoSeDejaFuera)
 {
     for (const BaseEsquema& b : bases_) {
@@ -533,17 +534,25 @@ TEST_F(ReparaEsquema, UnDisparadorQueNombraLoQueNoSeRehizoSeDejaFuera)
                       "select count(*) from main.MisNotas; end;"
                       "create view MisCategorias as select Categ1 from main.Categs;"
                       "create trigger MiMezcla after update on Cursos begin "
-                      "select count(*) from MisCategorias, MisNotas; end;");
+                      "select count(*) from MisCategorias, MisNotas; end;"
+                      "create trigger MisCategorias after update on Categs begin "
+                      "select count(*) from MisNotas; end;"
+                      "create trigger MisAprobados after insert on Categs begin "
+                      "insert into MisNotas (Alumno, Nota) values (new.rowid, 0); end;");
         ASSERT_TRUE(CambiaDescripcion(bd, b.tp, "CREATE TABLE MisNotas (", '#'));
         Contenido antes = b.antes;
         antes.take(QStringLiteral("MisNotas"));
         const ArchivoBD::Informe inf = Repara(bd, antes, true);
         QStringList fuera = inf.sinRehacer;
         fuera.sort();
-        EXPECT_EQ(fuera.join(u' ').toStdString(), "MiBaja MiMezcla MiPrincipal MiRegistro MisAprobados");
+        EXPECT_EQ(fuera.join(u' ').toStdString(),
+                  "MiBaja MiMezcla MiPrincipal MiRegistro MisAprobados MisAprobados MisCategorias");
         EXPECT_EQ(Enteros(bd, QStringLiteral("select count(*) from sqlite_master where type = 'trigger' and name in "
                                              "('MiSano', 'MiAjeno');")),
                   QList<qint64>{2});
+        EXPECT_EQ(Enteros(bd, QStringLiteral("select count(*) from sqlite_master where type = 'trigger' and name in "
+                                             "('MisCategorias', 'MisAprobados');")),
+                  QList<qint64>{0});
         const QString registro = ArchivoBD::Registro(inf).join(u'\n');
         EXPECT_TRUE(registro.contains(QStringLiteral("«MiRegistro» no se pudo hacer de nuevo"))) << registro.toStdString();
         EXPECT_NO_FATAL_FAILURE(
