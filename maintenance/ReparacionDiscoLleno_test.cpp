@@ -402,6 +402,20 @@ TEST(ReparacionDiscoLleno, CadaEscrituraPuedeSerLaQueNoCabe)
                 return;
             }
             DuplicaComoLaAbre(bd, duplicado);
+            // Where the new file took the name (only its folder's flush
+            // failed), it is the repaired one and balances as one: more
+            // rows than the damaged file read, but none of another table,
+            // none deleted brought back, none changed.
+            if (inf.puesta) {
+                const Balance b = Compara(antes, legibles, sinIndice(LeeContenido(duplicado)), Apartadas(duplicado));
+                EXPECT_EQ(b.perdidas.mid(0, 10).join(u' ').toStdString(), "");
+                EXPECT_EQ(b.ajenas.mid(0, 10).join(u' ').toStdString(), "");
+                EXPECT_EQ(b.cambiadas.mid(0, 10).join(u' ').toStdString(), "");
+                if (caso.raiz)
+                    EXPECT_EQ(Compara(antes, antes, LeeContenido(duplicado), Apartadas(duplicado)).perdidas.mid(0, 10)
+                                  .join(u' ').toStdString(),
+                              "");
+            }
             const Contenido ahora = ContenidoLegible(duplicado, antes);
             QStringList faltan;
             for (auto t = legibles.cbegin(); t != legibles.cend(); ++t)
