@@ -2702,18 +2702,25 @@ TEST_F(CopiaServidorReal, UnaTablaConUnaCarpetaPropiaNoSeCopiaNiSeRestaura)
 {
     struct Caso {
         const char* motor;
-        const char* clausula;
+        QStringList clausulas;
         const char* fuera;
     };
-    const Caso casos[] = {
-        {"MyISAM", "data", ".MYD"}, {"MyISAM", "index", ".MYI"}, {"Aria", "data", ".MAD"}, {"Aria", "index", ".MAI"}};
+    // Given both, neither file is in the folder.
+    const Caso casos[] = {{"MyISAM", {u"data"_s}, ".MYD"},
+                          {"MyISAM", {u"index"_s}, ".MYI"},
+                          {"Aria", {u"data"_s}, ".MAD"},
+                          {"Aria", {u"index"_s}, ".MAI"},
+                          {"MyISAM", {u"data"_s, u"index"_s}, ".MYD"},
+                          {"Aria", {u"data"_s, u"index"_s}, ".MAI"}};
     const QString datos = entorno.bdCarpetaDatos;
     for (const Caso& c : casos) {
-        SCOPED_TRACE(std::string(c.motor) + " " + c.clausula);
+        SCOPED_TRACE(std::string(c.motor) + " " + c.clausulas.join(u' ').toStdString());
         CarpetaTemporal aparte;
         const QString copia = CopiaEnCarpeta();
-        BD().GetConnection()->Ejecuta(u"create table Aparte (x integer) engine="_s + QLatin1String(c.motor) + u' '
-                     + QLatin1String(c.clausula) + u" directory='"_s + aparte.Ruta() + u"'"_s);
+        QString crea = u"create table Aparte (x integer) engine="_s + QLatin1String(c.motor);
+        for (const QString& clausula : c.clausulas)
+            crea += u' ' + clausula + u" directory='"_s + aparte.Ruta() + u"'"_s;
+        BD().GetConnection()->Ejecuta(crea);
         BD().Execute(u"insert into Aparte (x) values (1), (2)"_s);
         ASSERT_TRUE(QFileInfo(datos + u"/Aparte"_s + QLatin1String(c.fuera)).isSymLink());
         const int paradas = servidor->paradas;

@@ -58,15 +58,22 @@ bool MismaDefinicion(const QString& a, const QString& b, bool& leida)
     return true;
 }
 
-// Whether a definition file is an InnoDB table's, by the engine its header
-// names (a partitioned table's and a view's name none); only the header is
-// read.
-bool DefinicionInnoDB(const QString& frm)
+constexpr int kMotorMyISAM = 9;
+constexpr int kMotorInnoDB = 12;
+constexpr int kMotorAria = 42;
+
+// The engine a definition file's header names (a partitioned table's and a
+// view's name none); -1 when it cannot be read. Only the header is read.
+int MotorDefinicion(const QString& frm)
 {
-    constexpr char kMotorInnoDB = 12;
     QFile f(frm);
     const QByteArray h = f.open(QIODevice::ReadOnly) ? f.read(4) : QByteArray();
-    return h.size() == 4 && uchar(h[0]) == 0xfe && h[1] == 1 && h[3] == kMotorInnoDB;
+    return h.size() == 4 && uchar(h[0]) == 0xfe && h[1] == 1 ? uchar(h[3]) : -1;
+}
+
+bool DefinicionInnoDB(const QString& frm)
+{
+    return MotorDefinicion(frm) == kMotorInnoDB;
 }
 
 QSet<QString> TablasInnoDB(const QStringList& archivos)
@@ -101,6 +108,15 @@ QString TablaConDatosFuera(const QString& carpeta, const QStringList& archivos)
         for (const auto& [uno, otro] : {std::pair{".MYD", ".MYI"}, {".MYI", ".MYD"}, {".MAD", ".MAI"}, {".MAI", ".MAD"}})
             if (a.endsWith(QLatin1String(uno)) && !todos.contains(a.chopped(4) + QLatin1String(otro)))
                 return TablaDe(a.chopped(4));
+    // Given both, neither file is in the folder: the definition says whose.
+    for (const QString& a : archivos) {
+        if (!a.endsWith(QLatin1String(".frm")))
+            continue;
+        const int motor = MotorDefinicion(QDir(carpeta).filePath(a));
+        const char* resto = motor == kMotorMyISAM ? ".MYD" : motor == kMotorAria ? ".MAD" : nullptr;
+        if (resto && !todos.contains(a.chopped(4) + QLatin1String(resto)))
+            return a.chopped(4);
+    }
     return {};
 }
 
@@ -108,8 +124,12 @@ QString TablasQueNoCoinciden(const QString& copia, const QStringList& archivos, 
 {
     const QDir c(copia), d(datos);
     const QSet<QString> deCopia = TablasInnoDB(archivos);
-    const QStringList archivosVivos = d.entryList({QStringLiteral("*.ibd"), QStringLiteral("*.frm")},
-                                                  QDir::Files | QDir::NoDotAndDotDot | QDir::Hidden, QDir::Name);
+    // A MyISAM or Aria table's files with its definition, links and all:
+    // without them its definition would be taken for one kept elsewhere.
+    const QStringList archivosVivos
+        = d.entryList({QStringLiteral("*.ibd"), QStringLiteral("*.frm"), QStringLiteral("*.MYD"),
+                       QStringLiteral("*.MYI"), QStringLiteral("*.MAD"), QStringLiteral("*.MAI")},
+                      QDir::Files | QDir::NoDotAndDotDot | QDir::Hidden, QDir::Name);
     const QSet<QString> vivas = TablasInnoDB(archivosVivos);
     // Restored, such a table would keep the server's rows, whatever the
     // backup says.
