@@ -1574,11 +1574,15 @@ bool CompletaEsquema(Conexion& c, QList<Objeto>& objetos, bool entera, Informe& 
 {
     if (c.Ejecuta("attach database ':memory:' as esquema;") != SQLITE_OK)
         return false;
-    auto clave = [](const QString& n) { return n.toLower(); };
+    // Triggers keep their names apart from tables', views' and indexes': a
+    // teacher's trigger may bear a program's table's name.
+    auto clave = [](const QString& tipo, const QString& n) {
+        return (tipo == QLatin1String("trigger") ? QStringLiteral("trigger ") : QStringLiteral("objeto ")) + n.toLower();
+    };
     QSet<QString> nombres;
     QSet<std::uint32_t> raices;
     for (const Objeto& o : std::as_const(objetos)) {
-        nombres.insert(clave(o.nombre));
+        nombres.insert(clave(o.tipo, o.nombre));
         if (o.raiz)
             raices.insert(o.raiz);
     }
@@ -1610,11 +1614,11 @@ bool CompletaEsquema(Conexion& c, QList<Objeto>& objetos, bool entera, Informe& 
     std::stable_sort(sueltas.begin(), sueltas.end(),
                      [](const PaginasBD::Descripcion& a, const PaginasBD::Descripcion& b) { return !a.enLista && b.enLista; });
     for (const PaginasBD::Descripcion& d : sueltas) {
-        if (nombres.contains(clave(d.nombre)) || (d.raiz && raices.contains(d.raiz)))
+        if (nombres.contains(clave(d.tipo, d.nombre)) || (d.raiz && raices.contains(d.raiz)))
             continue;
         objetos.append({d.tipo, d.nombre, d.sql, d.raiz, d.tabla});
         objetos.back().motor = false;
-        nombres.insert(clave(d.nombre));
+        nombres.insert(clave(d.tipo, d.nombre));
         if (d.raiz)
             raices.insert(d.raiz);
     }
@@ -1634,14 +1638,14 @@ bool CompletaEsquema(Conexion& c, QList<Objeto>& objetos, bool entera, Informe& 
     const int version = EsquemaPrograma::VersionDe(leidos, desde, hasta);
     for (const EsquemaPrograma::Objeto& p : delPrograma ? EsquemaPrograma::DeLaVersion(version) : QList<EsquemaPrograma::Objeto>{}) {
         const QString nombre = QString::fromUtf8(p.nombre);
-        if (nombres.contains(clave(nombre)))
+        if (nombres.contains(clave(QString::fromUtf8(p.tipo), nombre)))
             continue;
         objetos.append({QString::fromUtf8(p.tipo), nombre, QString::fromUtf8(p.sql), 0, QString::fromUtf8(p.tabla)});
         objetos.back().motor = false;
         inf.rehechas << nombre;
     }
     // The engine's table of counters, which a table with AUTOINCREMENT has.
-    if (!nombres.contains(QStringLiteral("sqlite_sequence"))
+    if (!nombres.contains(clave(QStringLiteral("table"), QStringLiteral("sqlite_sequence")))
         && std::any_of(objetos.cbegin(), objetos.cend(), [](const Objeto& o) {
                return o.tipo == QLatin1String("table") && o.sql.contains(QLatin1String("AUTOINCREMENT"), Qt::CaseInsensitive);
            })) {

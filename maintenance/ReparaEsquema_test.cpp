@@ -224,6 +224,71 @@ TEST_F(ReparaEsquema, UnaTablaDelProfesorComoUnaPropiaNoSeConfunde)
     }
 }
 
+// A teacher's triggers bearing the names of a program's tables and index
+// (triggers keep their names apart): where the page of the list holding
+// one of those tables' or the index's row is lost, the programs' table or
+// index is made again all the same, its rows back in it, and each trigger
+// whose row was left keeps it.
+TEST_F(ReparaEsquema, UnDisparadorConElNombreDeUnaTablaPropiaNoLaDejaSinHacer)
+{
+    const char* const nombres[] = {"Videos", "Preguntas", "PregTest_TestNumPreg"};
+    const char* const descripciones[] = {"CREATE TABLE Videos (", "CREATE TABLE \"Preguntas\" (",
+                                         "CREATE INDEX [PregTest_TestNumPreg]"};
+    int probadas = 0;
+    for (const BaseEsquema& b : bases_) {
+        const QString base = dir.filePath(QStringLiteral("Homonimos.mdb"));
+        for (const char* resto : {"", "-wal", "-shm"})
+            QFile::remove(base + QLatin1String(resto));
+        for (const char* resto : {"", "-wal"})
+            if (QFileInfo::exists(b.ruta + QLatin1String(resto)))
+                ASSERT_TRUE(QFile::copy(b.ruta + QLatin1String(resto), base + QLatin1String(resto)));
+        QFile(base).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+        QFile(base + QStringLiteral("-wal")).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+        for (const char* n : nombres)
+            EjecutaEn(base, QStringLiteral("create trigger \"%1\" after insert on Categs begin select 1; end;")
+                                .arg(QString::fromUtf8(n))
+                                .toUtf8());
+        const Contenido antes = LeeContenido(base);
+        BaseEsquema homonima = b;
+        homonima.ruta = base;
+        QList<qint64> perdidas;
+        for (qint64 p : PaginasDeLaLista(base))
+            for (const char* d : descripciones)
+                if (PaginaActual(base, p, b.tp).contains(d) && !perdidas.contains(p))
+                    perdidas << p;
+        ASSERT_FALSE(perdidas.isEmpty());
+        for (qint64 p : perdidas) {
+            SCOPED_TRACE(QStringLiteral("%1, página %2").arg(Nombre(b)).arg(p).toStdString());
+            QStringList quedan;
+            for (const char* n : nombres)
+                if (!PaginaActual(base, p, b.tp).contains(QStringLiteral("CREATE TRIGGER \"%1\"")
+                                                              .arg(QString::fromUtf8(n))
+                                                              .toUtf8()))
+                    quedan << QString::fromUtf8(n);
+            // Lost with the triggers' rows: nothing else bears the name.
+            if (quedan.isEmpty())
+                continue;
+            ++probadas;
+            const QString bd = CopiaSinPagina(homonima, p);
+            Repara(bd, antes, true);
+            PropiasEnSuTabla(bd, antes);
+            for (const char* n : nombres)
+                EXPECT_EQ(Enteros(bd, QStringLiteral("select count(*) from sqlite_master where type <> 'trigger' and "
+                                                     "name = '%1';")
+                                          .arg(QString::fromUtf8(n))),
+                          QList<qint64>{1})
+                    << n;
+            for (const QString& n : quedan)
+                EXPECT_EQ(Enteros(bd, QStringLiteral("select count(*) from sqlite_master where type = 'trigger' and "
+                                                     "name = '%1';")
+                                          .arg(n)),
+                          QList<qint64>{1})
+                    << n.toStdString();
+        }
+    }
+    EXPECT_GT(probadas, 0);
+}
+
 TEST_F(ReparaEsquema, LosCamposDeLaCabeceraSeTomanComoLosEscribenLosProgramas)
 {
     const struct {
