@@ -648,11 +648,13 @@ PaginasBD::Tabla DescribeTabla(Conexion& c, const Objeto& o, QStringList& nombre
             if (tipo == QLatin1String("INTEGER"))
                 clave = int(nombres.size()) - 1;
         }
-        // The engine's rule for a text affinity.
-        const bool texto = !tipo.contains(QLatin1String("INT"))
+        // The engine's rules for a column's affinity.
+        const bool entero = tipo.contains(QLatin1String("INT"));
+        const bool texto = !entero
                            && (tipo.contains(QLatin1String("CHAR")) || tipo.contains(QLatin1String("CLOB"))
                                || tipo.contains(QLatin1String("TEXT")));
-        t.columnas.append(oculta == 3 ? 'G' : texto ? 'T' : '.');
+        const bool ninguna = !entero && !texto && (tipo.isEmpty() || tipo.contains(QLatin1String("BLOB")));
+        t.columnas.append(oculta == 3 ? 'G' : texto ? 'T' : ninguna ? '.' : 'N');
     }
     sqlite3_finalize(st);
     // The one key column of type INTEGER aliases the row number, unless an
@@ -1382,10 +1384,10 @@ std::vector<PaginasBD::Valor> Valores(sqlite3_stmt* st)
 }
 
 // The fingerprint of the first n values of the row a statement reads, from
-// column 1 on, without copying them.
-std::uint64_t Huella(sqlite3_stmt* st, std::uint32_t n)
+// column 1 on, without copying them; columnas: those of the table it reads.
+std::uint64_t Huella(sqlite3_stmt* st, std::uint32_t n, const QByteArray& columnas)
 {
-    PaginasBD::Huellero h;
+    PaginasBD::Huellero h(columnas);
     for (int i = 1; i <= int(n) && i < sqlite3_column_count(st); ++i)
         switch (sqlite3_column_type(st, i)) {
         case SQLITE_INTEGER: h.Entero(sqlite3_column_int64(st, i)); break;
@@ -1405,7 +1407,8 @@ std::uint64_t Huella(sqlite3_stmt* st, std::uint32_t n)
 
 // Whether the row a statement reads (its key in column 0) is one of hs: its
 // key with the same first values.
-bool Entre(const std::vector<PaginasBD::Huella>& hs, sqlite3_stmt* st, bool* conClave = nullptr)
+bool Entre(const std::vector<PaginasBD::Huella>& hs, sqlite3_stmt* st, const QByteArray& columnas,
+           bool* conClave = nullptr)
 {
     const std::int64_t k = sqlite3_column_int64(st, 0);
     auto i = std::lower_bound(hs.begin(), hs.end(), k,
@@ -1413,7 +1416,7 @@ bool Entre(const std::vector<PaginasBD::Huella>& hs, sqlite3_stmt* st, bool* con
     if (conClave)
         *conClave = i != hs.end() && i->rowid == k;
     for (; i != hs.end() && i->rowid == k; ++i)
-        if (Huella(st, i->valores) == i->huella)
+        if (Huella(st, i->valores, columnas) == i->huella)
             return true;
     return false;
 }
@@ -1480,7 +1483,7 @@ long long RevisaCopiadas(Conexion& c, const Arboles& a, const PaginasBD::Informe
         std::vector<std::pair<std::int64_t, bool>> fuera;
         while (sqlite3_step(st) == SQLITE_ROW) {
             bool conClave = false;
-            if (Entre(leidas, st, &conClave))
+            if (Entre(leidas, st, tabla.columnas, &conClave))
                 continue;
             const std::int64_t k = sqlite3_column_int64(st, 0);
             bool vacia = true;
@@ -1489,11 +1492,11 @@ long long RevisaCopiadas(Conexion& c, const Arboles& a, const PaginasBD::Informe
             // The reader handed the cell it came from elsewhere (apart, or
             // to the table that owns its page): not this table's, wherever
             // its key lies.
-            const bool deOtra = Entre(rechazadas, st);
+            const bool deOtra = Entre(rechazadas, st, tabla.columnas);
             // On a page of the free list its tree leads to: deleted, an old
             // copy, or live where the list is what was written over. Which
             // cannot be told: kept apart, its key kept free.
-            const bool deLaLista = !deOtra && !conClave && Entre(enLista, st);
+            const bool deLaLista = !deOtra && !conClave && Entre(enLista, st, tabla.columnas);
             // A row of nothing but NULLs is what a cell of zeros reads as.
             if (!deOtra && !deLaLista && !conClave && !vacia && k <= tope && EnHueco(paginas.huecos[size_t(t)], k)) {
                 ++dudosas[size_t(t)];

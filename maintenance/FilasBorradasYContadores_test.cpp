@@ -1041,3 +1041,69 @@ TEST(CopiasSueltas, UnaFilaDeClaveDesordenadaEnUnaHojaSueltaSeGuardaAparte)
     }
 }
 } // namespace
+
+namespace {
+// A teacher's text holding a number typed again otherwise ('3' as '3.0',
+// '07' as '7'): the live leaf a child pointer lost, the pointer led to the
+// leaf's older copy on a free page that holds the row as it was, the trunk
+// lost; where conOtra, a row deleted since is on the old copy alone, so that
+// both pages claim the range. The two texts are not the same value: the row
+// as it lives now is in its table or kept apart under it, never left out
+// for its old copy.
+TEST(CopiasSueltas, UnaFilaCuyoTextoNumericoCambioNoSeTomaPorSuCopiaVieja)
+{
+    struct Caso {
+        const char* columna;
+        const char* antes;
+        const char* ahora;
+    };
+    const Caso casos[] = {{"Desc", "3", "3.0"}, {"Desc", "3.0", "3"}, {"Categ1", "07", "7"}, {"Desc", "12", " 12"}};
+    for (int tp : kTamaños)
+        for (const Caso& caso : casos)
+            for (bool conOtra : {false, true}) {
+                SCOPED_TRACE(QStringLiteral("%1 %2 '%3' -> '%4' %5")
+                                 .arg(tp)
+                                 .arg(QLatin1String(caso.columna), QLatin1String(caso.antes), QLatin1String(caso.ahora))
+                                 .arg(conOtra ? "con otra borrada" : "")
+                                 .toStdString());
+                QTemporaryDir dir;
+                const QString bd = dir.filePath(QStringLiteral("BD.mdb"));
+                HojaDeTextos h;
+                ASSERT_NO_FATAL_FAILURE(HazHojaDeTextos(bd, tp, h));
+                const qint64 k = h.claves[h.claves.size() / 2];
+                auto pon = [&](const char* valor) {
+                    EjecutaEn(bd, QStringLiteral("pragma secure_delete=off; update Textos set \"%1\" = '%2' where "
+                                                 "\"Index\" = %3;")
+                                      .arg(QLatin1String(caso.columna), QLatin1String(valor))
+                                      .arg(k)
+                                      .toUtf8());
+                };
+                pon(caso.antes);
+                const QByteArray vieja = PaginaActual(bd, h.hoja, tp);
+                pon(caso.ahora);
+                if (conOtra)
+                    EjecutaEn(bd, QStringLiteral("pragma secure_delete=off; delete from Textos where \"Index\" = %1;")
+                                      .arg(h.claves[1])
+                                      .toUtf8());
+                // The same leaf, at the same place in its tree.
+                ASSERT_EQ(Entero32(PaginaActual(bd, h.padre, tp), h.donde), h.hoja);
+                ASSERT_TRUE(ClavesDeHoja(PaginaActual(bd, h.hoja, tp)).contains(k));
+                const Contenido antes = LeeContenido(bd);
+                const QStringList viva = antes.value(QStringLiteral("Textos")).value(k);
+                ASSERT_TRUE(viva.contains(QStringLiteral("'%1'").arg(QLatin1String(caso.ahora))));
+                ASSERT_NO_FATAL_FAILURE(PierdeLaHoja(bd, tp, h, vieja));
+                Reparada r;
+                ASSERT_NO_FATAL_FAILURE(ReparaYCompara(bd, antes, r));
+                SCOPED_TRACE(r.registro.join(u'\n').toStdString());
+                const bool enSuTabla = MismosValores(r.despues.value(QStringLiteral("Textos")).value(k), viva);
+                bool aparte = false;
+                for (const Apartada& a : r.apartadas)
+                    aparte = aparte
+                             || (a.fila == k && a.tablas.contains(QStringLiteral("Textos")) && MismosValores(a.valores, viva));
+                EXPECT_TRUE(enSuTabla || aparte) << r.despues.value(QStringLiteral("Textos")).value(k).join(u',').toStdString();
+                EXPECT_EQ(PerdidasSinDecir(antes, r.despues, r.apartadas, r.registro).join(u' ').toStdString(), "");
+                if (!enSuTabla)
+                    EXPECT_TRUE(r.inf.ConPerdidas());
+            }
+}
+} // namespace

@@ -2,10 +2,13 @@
 
 #include "maintenance/DiarioWal.h"
 
+#include <sqlite3.h>
+
 #include <QString>
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <functional>
 #include <limits>
@@ -49,16 +52,24 @@ void Huellero::Tipo(Valor::Tipo t)
     Mezcla(std::uint64_t(t) + 1);
 }
 
-void Huellero::Entero(std::int64_t v)
+// The affinity of the column the next value goes to.
+char Huellero::Columna()
+{
+    const char c = i_ < columnas_.size() ? columnas_[i_] : '.';
+    ++i_;
+    return c;
+}
+
+void Huellero::MezclaEntero(std::int64_t v)
 {
     Tipo(Valor::Entero);
     Mezcla(std::uint64_t(v));
 }
 
-void Huellero::Real(double v)
+void Huellero::MezclaReal(double v)
 {
     if (v >= -9.2e18 && v <= 9.2e18 && double(std::int64_t(v)) == v) {
-        Entero(std::int64_t(v));
+        MezclaEntero(std::int64_t(v));
         return;
     }
     Tipo(Valor::Real);
@@ -67,34 +78,69 @@ void Huellero::Real(double v)
     Mezcla(b);
 }
 
-void Huellero::Bytes(Valor::Tipo tipo, const char* d, std::int64_t n)
+void Huellero::MezclaBytes(Valor::Tipo tipo, const char* d, std::int64_t n)
 {
-    // A number written as a text counts as the number: a column's affinity
-    // turns one into the other when a row goes into a table not its own,
-    // and the row must still be known.
-    if (tipo == Valor::Texto && n > 0 && n < 40
-        && ((d[0] >= '0' && d[0] <= '9') || d[0] == '-' || d[0] == '+' || d[0] == '.' || d[0] == ' ')) {
-        const QByteArray texto = QByteArray::fromRawData(d, qsizetype(n)).trimmed();
-        bool entero = false, real = false;
-        const qlonglong e = texto.toLongLong(&entero);
-        if (entero) {
-            Entero(e);
-            return;
-        }
-        const double r = texto.toDouble(&real);
-        if (real && std::isfinite(r)) {
-            Real(r);
-            return;
-        }
-    }
     Tipo(tipo);
     Mezcla(std::uint64_t(n));
     Mezcla(std::hash<std::string_view>{}(std::string_view(d, size_t(n))));
 }
 
-std::uint64_t HuellaDe(const std::vector<Valor>& valores, size_t cuantos)
+void Huellero::Nulo()
 {
-    Huellero h;
+    Columna();
+    Tipo(Valor::Nulo);
+}
+
+// A number going into a column of text affinity becomes the text the
+// engine writes for it.
+void Huellero::Entero(std::int64_t v)
+{
+    if (Columna() == 'T') {
+        char b[32];
+        const int n = std::snprintf(b, sizeof b, "%lld", static_cast<long long>(v));
+        MezclaBytes(Valor::Texto, b, n);
+        return;
+    }
+    MezclaEntero(v);
+}
+
+void Huellero::Real(double v)
+{
+    if (Columna() == 'T') {
+        char b[64];
+        sqlite3_snprintf(int(sizeof b), b, "%!.15g", v);
+        MezclaBytes(Valor::Texto, b, std::int64_t(std::strlen(b)));
+        return;
+    }
+    MezclaReal(v);
+}
+
+void Huellero::Bytes(Valor::Tipo tipo, const char* d, std::int64_t n)
+{
+    // A number written as a text becomes the number in a column of numeric
+    // affinity; in any other it is a text like any other, told from one
+    // that reads as the same number ('3', '3.0', '03').
+    if (Columna() == 'N' && tipo == Valor::Texto && n > 0 && n < 40
+        && ((d[0] >= '0' && d[0] <= '9') || d[0] == '-' || d[0] == '+' || d[0] == '.' || d[0] == ' ')) {
+        const QByteArray texto = QByteArray::fromRawData(d, qsizetype(n)).trimmed();
+        bool entero = false, real = false;
+        const qlonglong e = texto.toLongLong(&entero);
+        if (entero) {
+            MezclaEntero(e);
+            return;
+        }
+        const double r = texto.toDouble(&real);
+        if (real && std::isfinite(r)) {
+            MezclaReal(r);
+            return;
+        }
+    }
+    MezclaBytes(tipo, d, n);
+}
+
+std::uint64_t HuellaDe(const std::vector<Valor>& valores, size_t cuantos, QByteArrayView columnas)
+{
+    Huellero h(columnas);
     for (size_t i = 0; i < std::min(cuantos, valores.size()); ++i) {
         const Valor& v = valores[i];
         switch (v.tipo) {
@@ -155,12 +201,12 @@ bool TextosSanos(const std::vector<Valor>& valores)
 
 namespace {
 
-// A row as the engine reads it from a table of that many columns: a record
-// with more values gives the first ones only.
-Huella HuellaDeFila(const Fila& f, qsizetype columnas)
+// A row as the engine reads it from a table of those columns, and holds it
+// there: a record with more values gives the first ones only.
+Huella HuellaDeFila(const Fila& f, const QByteArray& columnas)
 {
-    const size_t n = std::min(f.valores.size(), size_t(std::max<qsizetype>(columnas, 0)));
-    return {f.rowid, HuellaDe(f.valores, n), std::uint32_t(n)};
+    const size_t n = std::min(f.valores.size(), size_t(columnas.size()));
+    return {f.rowid, HuellaDe(f.valores, n, columnas), std::uint32_t(n)};
 }
 
 // By key, then values: the order rows are looked up in.
@@ -382,7 +428,7 @@ public:
     {
         const std::uint32_t raiz = tabla.raiz;
         tabla_ = t;
-        columnas_ = tabla.columnas.size();
+        columnas_ = tabla.columnas;
         fila_ = &fila;
         vivas_ = vivas;
         ajena_ = &ajena;
@@ -1509,7 +1555,7 @@ private:
     // below the root.
     std::vector<Hueco> ranuras_;
     int tabla_ = 0;
-    qsizetype columnas_ = 0;
+    QByteArray columnas_; // of the table being walked
     const std::function<void(int, const Fila&)>* fila_ = nullptr;
     // The walk of a table so far: the last key handed to it, whether every
     // leaf up to it was read whole, the rows waiting for the next leaf, and
@@ -1950,7 +1996,7 @@ Informe Lee(QByteArrayView archivo, const QList<Tabla>& tablas, const QList<std:
         std::vector<Fila> filas;
         if (a.HojaSuelta(p, filas, true))
             for (const Fila& f : filas)
-                inf.enLista[size_t(t)].push_back(HuellaDeFila(f, tablas[t].columnas.size()));
+                inf.enLista[size_t(t)].push_back(HuellaDeFila(f, tablas[t].columnas));
     }
 
     // Loose pages. A leaf belongs to one table: to the only one whose indexes
@@ -2076,7 +2122,7 @@ Informe Lee(QByteArrayView archivo, const QList<Tabla>& tablas, const QList<std:
         const bool compartida = alcanzan.size() > 1;
         for (int t : alcanzan)
             for (const Fila& f : filas)
-                inf.rechazadas[size_t(t)].push_back(HuellaDeFila(f, tablas[t].columnas.size()));
+                inf.rechazadas[size_t(t)].push_back(HuellaDeFila(f, tablas[t].columnas));
         std::vector<int> candidatas;
         for (size_t t = 0; t < n; ++t)
             if (inf.dañada[t] && encajan(t))
@@ -2087,7 +2133,7 @@ Informe Lee(QByteArrayView archivo, const QList<Tabla>& tablas, const QList<std:
                                 || (!listaEntera
                                     && (!alcanzan.empty() || inf.paginaPerdida[size_t(t)]
                                         || inf.raizIlegible[size_t(t)]));
-            colocadas.push_back({t, f.rowid, HuellaDe(f.valores, f.valores.size()), f.valores.size(), p,
+            colocadas.push_back({t, f.rowid, HuellaDe(f.valores, f.valores.size(), tablas[t].columnas), f.valores.size(), p,
                                  std::uint32_t(i), dañada});
         };
         auto aparte = [&](Fila& f, std::vector<int> tablasPosibles) {
@@ -2103,7 +2149,7 @@ Informe Lee(QByteArrayView archivo, const QList<Tabla>& tablas, const QList<std:
                 v = inf.leidas[t];
                 std::sort(v.begin(), v.end(), MenorHuella);
             }
-            return std::binary_search(v.begin(), v.end(), HuellaDeFila(f, tablas[qsizetype(t)].columnas.size()),
+            return std::binary_search(v.begin(), v.end(), HuellaDeFila(f, tablas[qsizetype(t)].columnas),
                                       MenorHuella);
         };
         // A row read soundly whose key broke the order the rest keep: the
@@ -2301,7 +2347,7 @@ Informe Lee(QByteArrayView archivo, const QList<Tabla>& tablas, const QList<std:
             fila(-1, f);
             continue;
         }
-        inf.leidas[size_t(t)].push_back(HuellaDeFila(f, tablas[t].columnas.size()));
+        inf.leidas[size_t(t)].push_back(HuellaDeFila(f, tablas[t].columnas));
         entrega(t, f);
         ++inf.huerfanas[size_t(t)];
         if (f.dañada)

@@ -45,9 +45,10 @@ struct Indice {
 struct Tabla {
     QString nombre;
     std::uint32_t raiz = 0;
-    // Per column held in its rows: 'T' text affinity, 'K' the key that
-    // aliases the row number, 'G' one the engine computes (never written),
-    // anything else takes any value.
+    // Per column held in its rows: 'T' text affinity, 'N' numeric (integer,
+    // real or numeric affinity), 'K' the key that aliases the row number,
+    // 'G' one the engine computes (never written), anything else takes any
+    // value as it is.
     QByteArray columnas;
     std::vector<Indice> indices;
     // Per column, the value a row stored before the column was added reads
@@ -70,19 +71,31 @@ struct Huella {
     std::uint64_t huella = 0;
     std::uint32_t valores = 0;
 };
-std::uint64_t HuellaDe(const std::vector<Valor>& valores, size_t cuantos);
+// Each value as a table of those columns (see Tabla) holds it, which the
+// engine gives a row copied into it: a number in a column of text affinity
+// as the text it turns into, a number written as a text in one of numeric
+// affinity as the number; else as stored, a text told from any other by its
+// bytes, a number by its value. Without columns, every value as stored.
+std::uint64_t HuellaDe(const std::vector<Valor>& valores, size_t cuantos, QByteArrayView columnas = {});
 // The same fingerprint built a value at a time, from values read elsewhere.
 class Huellero {
 public:
-    void Nulo() { Tipo(Valor::Nulo); }
+    explicit Huellero(QByteArrayView columnas = {}) : columnas_(columnas) {}
+    void Nulo();
     void Entero(std::int64_t v);
     void Real(double v);
     void Bytes(Valor::Tipo tipo, const char* d, std::int64_t n);
     std::uint64_t Huella() const { return h_; }
 
 private:
+    char Columna();
     void Tipo(Valor::Tipo t);
     void Mezcla(std::uint64_t x);
+    void MezclaEntero(std::int64_t v);
+    void MezclaReal(double v);
+    void MezclaBytes(Valor::Tipo tipo, const char* d, std::int64_t n);
+    QByteArrayView columnas_;
+    qsizetype i_ = 0;
     std::uint64_t h_ = 1469598103934665603ULL;
 };
 // Whether every text is well-formed UTF-8.
