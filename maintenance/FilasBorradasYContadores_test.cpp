@@ -1107,3 +1107,70 @@ TEST(CopiasSueltas, UnaFilaCuyoTextoNumericoCambioNoSeTomaPorSuCopiaVieja)
             }
 }
 } // namespace
+
+namespace {
+// A question's text edited, the rest of its row as it was: the leaf holding
+// it left an older copy on a free page. A child pointer led to that copy,
+// the divider after it written below it (the range it gives is lost), and
+// the trunk lost: the tree and the engine read the old row under the key,
+// and the live leaf, cut off, is weighed loose. The live row is in its
+// table or kept apart under it, never left out because the engine copied
+// its key from the old copy.
+TEST(CopiasSueltas, UnaFilaVivaBajoUnaClaveQueElMotorCopioDeSuCopiaViejaNoSePierde)
+{
+    for (int tp : kTamaños) {
+        SCOPED_TRACE(tp);
+        QTemporaryDir dir;
+        const QString bd = dir.filePath(QStringLiteral("BD.mdb"));
+        EscribeBaseLlena(bd, tp);
+        const QString preguntas = QStringLiteral("Preguntas");
+        const auto [padre, donde] = PunteroHacia(bd, tp, preguntas, 500);
+        ASSERT_GT(padre, 0);
+        // The pointer is a cell's, and a cell follows it.
+        const QByteArray pp = PaginaActual(bd, padre, tp);
+        const auto* d = reinterpret_cast<const unsigned char*>(pp.constData());
+        const int celdas = (d[3] << 8) | d[4];
+        int i = 0;
+        while (i < celdas && ((d[12 + 2 * i] << 8) | d[13 + 2 * i]) != donde)
+            ++i;
+        ASSERT_LT(i + 1, celdas);
+        const int siguiente = (d[14 + 2 * i] << 8) | d[15 + 2 * i];
+        const qint64 hoja = Entero32(pp, donde);
+        const QList<qint64> claves = ClavesDeHoja(PaginaActual(bd, hoja, tp));
+        ASSERT_GE(claves.size(), 2);
+        const qint64 k = claves[claves.size() / 2];
+        ASSERT_GT(claves.first(), 130);
+        const QByteArray vieja = PaginaActual(bd, hoja, tp);
+        EjecutaEn(bd, QStringLiteral("update Preguntas set Preg = 'Revisada %1' where \"Index\" = %1;").arg(k).toUtf8());
+        ASSERT_EQ(Entero32(PaginaActual(bd, padre, tp), donde), hoja);
+        ASSERT_EQ(ClavesDeHoja(PaginaActual(bd, hoja, tp)), claves);
+        const Contenido antes = LeeContenido(bd);
+        const QStringList viva = antes.value(preguntas).value(k);
+        ASSERT_TRUE(viva.contains(QStringLiteral("'Revisada %1'").arg(k)));
+        const qint64 tronco = Entero32(PaginaActual(bd, 1, tp), 32);
+        ASSERT_GT(tronco, 0);
+        const QByteArray t = PaginaActual(bd, tronco, tp);
+        ASSERT_GT(Entero32(t, 4), 0);
+        const qint64 libre = Entero32(t, 8);
+        EscribePagina(bd, libre, tp, 0, vieja);
+        LlevaA(bd, tp, padre, donde, libre);
+        // The next divider, 130, in the two bytes the one there takes.
+        qsizetype pos = siguiente + 4;
+        std::int64_t divisor = 0;
+        PaginasBD::LeeVarint(d, pp.size(), pos, divisor);
+        ASSERT_EQ(pos - (siguiente + 4), 2);
+        EscribePagina(bd, padre, tp, siguiente + 4, QByteArray("\x81\x02", 2));
+        EscribePagina(bd, tronco, tp, 0, QByteArray(tp, '\0'));
+        Reparada r;
+        ASSERT_NO_FATAL_FAILURE(ReparaYCompara(bd, antes, r));
+        SCOPED_TRACE(r.registro.join(u'\n').toStdString());
+        const bool enSuTabla = MismosValores(r.despues.value(preguntas).value(k), viva);
+        bool aparte = false;
+        for (const Apartada& a : r.apartadas)
+            aparte = aparte || (a.fila == k && a.tablas.contains(preguntas) && MismosValores(a.valores, viva));
+        EXPECT_TRUE(enSuTabla || aparte) << r.despues.value(preguntas).value(k).join(u',').toStdString();
+        if (!enSuTabla)
+            EXPECT_TRUE(r.inf.ConPerdidas());
+    }
+}
+} // namespace
