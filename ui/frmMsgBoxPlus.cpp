@@ -9,7 +9,11 @@
 #include <QKeySequence>
 #include <QLabel>
 #include <QPushButton>
+#include <QGuiApplication>
 #include <QRegularExpression>
+#include <QScrollBar>
+#include <QScreen>
+#include <QScrollArea>
 #include <QStyle>
 #include <cmath>
 
@@ -42,6 +46,14 @@ QString AliasSonido(int icono)
 }
 
 namespace {
+// The height a dialog's inside may take: the screen's free area less room
+// for the window's frame and title.
+int AltoDisponible()
+{
+    const QScreen* s = QGuiApplication::primaryScreen();
+    return s ? s->availableGeometry().height() - 64 : 1 << 20;
+}
+
 // The pictures of icon codes 1 to 4; any other code shows none.
 QPixmap PixmapIcono(int icono)
 {
@@ -107,6 +119,8 @@ void FrmMsgBoxPlus::Carga(const QString& mensaje, const QString& extendido, std:
     imgIcono_ = nullptr;
     delete lblMsg_;
     lblMsg_ = nullptr;
+    delete panel_;
+    panel_ = nullptr;
     resultado_ = 0;
 
     if (ContextoUI::MsgBoxLocalizado())
@@ -185,6 +199,30 @@ void FrmMsgBoxPlus::Carga(const QString& mensaje, const QString& extendido, std:
     }
 
     int top = piezas.isEmpty() ? lblMsg_->geometry().bottom() + 1 + 20 : extendidas_.last()->geometry().bottom() + 1 + 20;
+    // A text taller than the screen (a repair's long report) scrolls in a
+    // pane of its own, reached by Tab, so that the buttons stay in sight.
+    const int arribaExt = lblMsg_->geometry().bottom() + 1 + 12;
+    const int altoPanel = AltoDisponible() - arribaExt - 20 - kAltoBoton - 12;
+    if (!piezas.isEmpty() && top + kAltoBoton + 12 > AltoDisponible() && altoPanel > 0) {
+        auto* lienzo = new QWidget;
+        for (QLabel* l : std::as_const(extendidas_)) {
+            l->setParent(lienzo);
+            l->move(0, l->y() - arribaExt);
+        }
+        lienzo->resize(anchoTexto, extendidas_.last()->geometry().bottom() + 1);
+        panel_ = new QScrollArea(this);
+        panel_->setObjectName(QStringLiteral("panelExtendido"));
+        panel_->setFrameShape(QFrame::NoFrame);
+        panel_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        panel_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+        panel_->setFocusPolicy(Qt::StrongFocus);
+        panel_->setWidget(lienzo);
+        const int barra = panel_->verticalScrollBar()->sizeHint().width();
+        panel_->setGeometry(izquierda, arribaExt, anchoTexto + barra, altoPanel);
+        ancho += barra;
+        top = arribaExt + altoPanel + 20;
+        setTabOrder(botones_.last(), panel_);
+    }
     if (imgIcono_)
         top = std::max(top, 60);
     topBotones_ = top;

@@ -10,6 +10,7 @@
 
 class QLabel;
 class QPushButton;
+class QScrollArea;
 
 // A style decoded: the buttons' answers left to right, the icon code, which
 // button is the default and which one Esc presses, and the alignment.
@@ -54,6 +55,9 @@ public:
     QList<QPushButton*> Botones() const { return botones_; }
     QList<QLabel*> LineasExtendidas() const { return extendidas_; }
     QLabel* EtiquetaMensaje() const { return lblMsg_; }
+    // The pane the extended lines scroll in when they do not fit on the
+    // screen; nullptr when they fit.
+    QScrollArea* PanelExtendido() const { return panel_; }
     int TopBotones() const { return topBotones_; }
     QString Sonido() const { return sonido_; }
 
@@ -71,6 +75,7 @@ private:
     QLabel* imgIcono_ = nullptr;
     QLabel* lblMsg_ = nullptr;
     QList<QLabel*> extendidas_;
+    QScrollArea* panel_ = nullptr;
     QList<QPushButton*> botones_;
     EstiloMsgBox estilo_;
     std::int32_t resultado_ = 0;

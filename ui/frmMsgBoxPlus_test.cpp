@@ -9,6 +9,8 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollArea>
 #include <gtest/gtest.h>
 
 namespace {
@@ -305,4 +307,65 @@ TEST_F(MsgBoxPlusTest, CapturasDeLaVentanaReal)
                          524288 + 64 + 1, QString()),
               1);
     InstalaAvisos(nullptr);
+}
+
+// A report longer than the screen is tall (a repair's, one line per table):
+// the window fits on the screen with its button in sight, and the teacher
+// reaches every line by keyboard: Tab to the text, then Page Down.
+TEST_F(MsgBoxPlusTest, UnInformeMasAltoQueLaPantallaSeDesplazaYElBotonSeVe)
+{
+    AvisosVentanas ventanas;
+    InstalaAvisos(&ventanas);
+    QStringList lineas;
+    for (int i = 1; i <= 60; ++i)
+        lineas << QStringLiteral("Tabla Tabla%1: su contador de claves estaba dañado; se ha rehecho en 54, la clave más "
+                                 "alta hallada en el archivo. Puede que antes se dieran claves más altas.")
+                      .arg(i);
+    lineas << QStringLiteral("Las copias de la base de datos no se borran solas: bórrelas cuando ya no las necesite.");
+    const QRect pantalla = QGuiApplication::primaryScreen()->availableGeometry();
+    bool visto = false;
+    AlAbrirseDialogo([&](QDialog* d) {
+        visto = true;
+        EXPECT_LE(d->frameGeometry().height(), pantalla.height());
+        EXPECT_TRUE(pantalla.contains(d->frameGeometry())) << d->frameGeometry().y() << " " << d->frameGeometry().height();
+        auto* aceptar = d->findChild<QPushButton*>(QStringLiteral("cmdButtons(0)"));
+        ASSERT_TRUE(aceptar);
+        EXPECT_TRUE(d->rect().contains(aceptar->geometry()));
+        EXPECT_EQ(QApplication::focusWidget(), aceptar);
+        auto* panel = d->findChild<QScrollArea*>();
+        ASSERT_TRUE(panel);
+        EXPECT_LE(panel->geometry().bottom(), aceptar->geometry().top());
+        PulsaTecla(d, Qt::Key_Tab);
+        EXPECT_EQ(QApplication::focusWidget(), panel);
+        for (int i = 0; i < 40; ++i)
+            PulsaTecla(d, Qt::Key_PageDown);
+        const auto etiquetas = panel->widget()->findChildren<QLabel*>();
+        ASSERT_FALSE(etiquetas.isEmpty());
+        QLabel* ultima = etiquetas.first();
+        for (QLabel* l : etiquetas)
+            if (l->y() > ultima->y())
+                ultima = l;
+        EXPECT_EQ(ultima->text(), lineas.last());
+        const QRect vista(panel->viewport()->mapToGlobal(QPoint(0, 0)), panel->viewport()->size());
+        EXPECT_TRUE(vista.contains(QRect(ultima->mapToGlobal(QPoint(0, 0)), ultima->size())));
+        // Enter from the text still answers the box.
+        PulsaTecla(d, Qt::Key_Return);
+    });
+    EXPECT_EQ(MsgBoxPlus(QStringLiteral("La base de datos se ha reparado, pero no se pudieron recuperar todos sus datos."),
+                         lineas.join(u'\n'), 48, QStringLiteral("Error durante la reparación")),
+              1);
+    EXPECT_TRUE(visto);
+    InstalaAvisos(nullptr);
+}
+
+// A report that fits keeps its lines in the window itself, with no pane.
+TEST_F(MsgBoxPlusTest, UnInformeQueCabeNoLlevaPanel)
+{
+    FrmMsgBoxPlus f;
+    f.Carga(QStringLiteral("La reparación se completó con éxito."),
+            QStringLiteral("La base de datos tal como estaba antes de la reparación se guardó en «BD.mdb.copia».\n"
+                           "Las copias de la base de datos no se borran solas: bórrelas cuando ya no las necesite."),
+            64, QStringLiteral("Reparar"));
+    EXPECT_EQ(f.PanelExtendido(), nullptr);
+    EXPECT_EQ(f.LineasExtendidas()[0]->parentWidget(), &f);
 }
