@@ -759,6 +759,70 @@ TEST(CopiasSueltas, UnaPaginaInteriorViejaCuyosHijosSonDeOtroArbolNoApartaFilas)
 } // namespace
 
 namespace {
+// The middle of a table no index speaks for (Textos) deleted, which leaves
+// old interior pages of it on the free list; then another table of the
+// kind (Videos) grows into the free pages and loses part of its rows in
+// turn. With the trunk lost, an old interior page of Textos leads to pages
+// of Videos, live and free, none holding only keys of the range the old
+// page gives it: such a page tells no table, and puts none of Videos' live
+// rows apart; Videos comes out as from the file with those old pages
+// zeroed.
+TEST(CopiasSueltas, UnaPaginaInteriorViejaDeOtraTablaNoApartaSusFilas)
+{
+    for (int tp : {1024, 4096}) {
+        SCOPED_TRACE(tp);
+        QTemporaryDir dir, otro;
+        const QString bd = dir.filePath(QStringLiteral("BD.mdb"));
+        const int n = tp == 1024 ? 6000 : 40000;
+        BaseConTextos(
+            bd, tp, n,
+            QStringLiteral("delete from Textos where \"Index\" between %1 and %2;").arg(n / 4).arg(n * 3 / 4).toUtf8());
+        auto enArboles = [&] {
+            const QList<qint64> l = Enteros(bd, QStringLiteral("select pageno from dbstat;"));
+            return QSet<qint64>(l.begin(), l.end());
+        };
+        const QSet<qint64> antesDeVideos = enArboles();
+        QList<qint64> viejas;
+        for (qint64 p = 2; p <= QFileInfo(bd).size() / tp; ++p)
+            if (!antesDeVideos.contains(p) && PaginaActual(bd, p, tp).at(0) == char(5))
+                viejas << p;
+        ASSERT_FALSE(viejas.isEmpty());
+        EjecutaEn(bd, "pragma secure_delete=off;"
+                      "with recursive n(i) as (select 1 union all select i + 1 from n where i < 3000) "
+                      "insert into Videos (Cod, Creador, Categ, \"Desc\", Arch) "
+                      "select i, 77, 1, 'Vídeo ' || i || ' ' || hex(randomblob(20)), 'video' || i || '.mp4' from n;"
+                      "delete from Videos where \"Index\" between 1000 and 2000;");
+        const QSet<qint64> conVideos = enArboles();
+        viejas.removeIf([&](qint64 p) { return conVideos.contains(p) || PaginaActual(bd, p, tp).at(0) != char(5); });
+        ASSERT_FALSE(viejas.isEmpty());
+        const Contenido antes = LeeContenido(bd);
+        const qint64 tronco = Entero32(PaginaActual(bd, 1, tp), 32);
+        ASSERT_GT(tronco, 0);
+        EscribePagina(bd, tronco, tp, 0, QByteArray(tp, '\0'));
+        const QString sinViejas = otro.filePath(QStringLiteral("BD.mdb"));
+        ASSERT_TRUE(QFile::copy(bd, sinViejas));
+        QFile(sinViejas).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+        for (qint64 p : std::as_const(viejas))
+            EscribePagina(sinViejas, p, tp, 0, QByteArray(tp, '\0'));
+        Reparada r, s;
+        ASSERT_NO_FATAL_FAILURE(ReparaYCompara(bd, antes, r));
+        ASSERT_NO_FATAL_FAILURE(ReparaYCompara(sinViejas, antes, s));
+        EXPECT_EQ(PerdidasSinDecir(antes, r.despues, r.apartadas, r.registro).join(u' ').toStdString(), "");
+        auto deVideos = [](const Reparada& x) {
+            QList<qint64> r;
+            for (const Apartada& a : x.apartadas)
+                if (a.tablas.contains(QStringLiteral("Videos")))
+                    r << a.fila;
+            std::sort(r.begin(), r.end());
+            return r;
+        };
+        EXPECT_EQ(r.despues.value(QStringLiteral("Videos")).keys(), s.despues.value(QStringLiteral("Videos")).keys());
+        EXPECT_EQ(deVideos(r), deVideos(s));
+    }
+}
+} // namespace
+
+namespace {
 // The free list's trunk zeroed, where it is not the page the case damaged
 // itself: the list can no longer be read whole.
 void PierdeElTronco(const QString& bd, int tp, qint64 dañada)

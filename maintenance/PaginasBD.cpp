@@ -776,13 +776,22 @@ public:
         // the child pointer lost may be its first. A leaf no tree reaches
         // first: a page cut off from its tree has its leaves cut off with
         // it, and a child pointer damaged into another tree's leaf tells
-        // nothing of its table.
+        // nothing of its table. Nor does a leaf holding a key outside the
+        // range the page gives it: the page is an old copy whose child was
+        // given out again since, to this table or another (told by no leaf,
+        // the page speaks for none).
         for (const bool suelta : {true, false})
             for (size_t i = 0; i <= divisores.size() && filas.empty(); ++i)
                 if (i == 0 || divisores[i - 1] < kMax)
                     if (const std::uint32_t hoja = HojaBajo(p, i == 0 ? kMin : divisores[i - 1] + 1);
-                        hoja && (!suelta || SinArbol(hoja)))
+                        hoja && (!suelta || SinArbol(hoja))) {
                         HojaCualquiera(hoja, filas);
+                        if (std::any_of(filas.begin(), filas.end(), [&](const Fila& f) {
+                                return (i > 0 && f.rowid <= divisores[i - 1])
+                                       || (i < divisores.size() && f.rowid > divisores[i]);
+                            }))
+                            filas.clear();
+                    }
         if (!filas.empty())
             desde = std::min(desde, filas.front().rowid);
         return true;
