@@ -16,6 +16,7 @@
 #include <atomic>
 #include <cerrno>
 #include <dlfcn.h>
+#include <functional>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -149,6 +150,50 @@ extern "C" int fdatasync(int fd)
 namespace {
 using namespace ReparaFilasPrueba;
 
+// What a repair made of the file: each table's rows (less those sin takes
+// out), the rows kept apart, the counters.
+struct Hecha {
+    Contenido filas;
+    QStringList aparte;
+    QMap<QString, qint64> contadores;
+
+    static Hecha De(const QString& ruta, const std::function<Contenido(Contenido)>& sin = {})
+    {
+        Hecha h;
+        h.filas = sin ? sin(LeeContenido(ruta)) : LeeContenido(ruta);
+        for (const Apartada& a : Apartadas(ruta))
+            h.aparte << QStringLiteral("%1 %2 %3").arg(a.tablas.join(u','), QString::number(a.fila), a.valores.join(u' '));
+        h.aparte.sort();
+        h.contadores = ReparaFilasPrueba::Contadores(ruta);
+        return h;
+    }
+};
+
+// A repair's file is the one another made: no row more or less in any
+// table, none changed, none more or less kept apart, no other counter.
+void ComoLaHecha(const Hecha& h, const Hecha& otra)
+{
+    QStringList distintas;
+    QStringList tablas = h.filas.keys() + otra.filas.keys();
+    tablas.removeDuplicates();
+    for (const QString& t : std::as_const(tablas)) {
+        const Filas& a = h.filas.value(t);
+        const Filas& b = otra.filas.value(t);
+        for (auto f = b.cbegin(); f != b.cend(); ++f)
+            if (!a.contains(f.key()))
+                distintas << QStringLiteral("falta %1 %2").arg(t).arg(f.key());
+            else if (a.value(f.key()) != f.value())
+                distintas << QStringLiteral("cambiada %1 %2").arg(t).arg(f.key());
+        for (auto f = a.cbegin(); f != a.cend(); ++f)
+            if (!b.contains(f.key()))
+                distintas << QStringLiteral("sobra %1 %2").arg(t).arg(f.key());
+    }
+    EXPECT_EQ(distintas.mid(0, 10).join(QStringLiteral(", ")).toStdString(), "") << distintas.size();
+    EXPECT_EQ(h.aparte.size(), otra.aparte.size());
+    EXPECT_TRUE(h.aparte == otra.aparte);
+    EXPECT_EQ(h.contadores, otra.contadores);
+}
+
 TEST(ReparacionDiscoLleno, NuncaSeCambiaPorUnArchivoQuePerdioFilas)
 {
     struct Modo {
@@ -176,6 +221,7 @@ TEST(ReparacionDiscoLleno, NuncaSeCambiaPorUnArchivoQuePerdioFilas)
         const QString disco = dir.filePath(QStringLiteral("disco"));
         ASSERT_TRUE(QDir().mkpath(disco));
         int reparados = 0, fallidos = 0;
+        QList<Hecha> hechas;
         for (const double v : veces) {
             SCOPED_TRACE(v);
             const QString informe = dir.filePath(QStringLiteral("informe-%1.ini").arg(v));
@@ -198,6 +244,7 @@ TEST(ReparacionDiscoLleno, NuncaSeCambiaPorUnArchivoQuePerdioFilas)
             }
             ASSERT_EQ(r.resultado, int(ArchivoBD::Resultado::Reparado)) << r.motivo.toStdString();
             ++reparados;
+            hechas << Hecha::De(reparada);
             const Balance b = Compara(antes, legibles, LeeContenido(reparada), Apartadas(reparada));
             EXPECT_EQ(b.perdidas.mid(0, 10).join(u' ').toStdString(), "") << r.registro.join(u'\n').toStdString();
             EXPECT_EQ(b.ajenas.mid(0, 10).join(u' ').toStdString(), "");
@@ -206,6 +253,9 @@ TEST(ReparacionDiscoLleno, NuncaSeCambiaPorUnArchivoQuePerdioFilas)
         // Both ends are reached: a disk too small for anything, one with room.
         EXPECT_GT(fallidos, 0);
         EXPECT_GT(reparados, 0);
+        // Each repair done made the file the one with the most room made.
+        for (const Hecha& h : std::as_const(hechas))
+            ComoLaHecha(h, hechas.last());
     }
 }
 } // namespace
@@ -216,7 +266,9 @@ namespace {
 // for the fold before the swap, the fold itself, the change of mode that
 // ends it), and a flush to disk that fails at each in turn. The repair either
 // swaps in a file that holds every row a statement could read before, or
-// fails and says why; until the log is folded in before the swap the file
+// fails and says why; a file it put in place, told done or not, is the one
+// the repair with room made, row for row, the rows kept apart and the
+// counters too; until the log is folded in before the swap the file
 // and its log stay byte for byte as they were with nothing else beside them,
 // and past that the copy keeps them, the message names it, and the file
 // (with what is left beside it) still reads as it did.
@@ -327,8 +379,14 @@ TEST(ReparacionDiscoLleno, CadaEscrituraPuedeSerLaQueNoCabe)
             gDisco.activo = false;
             comprueba(dir, bd, inf);
         };
+        Hecha holgada;
+        int puestas = 0;
+        // A file a repair put in place, told done or not, is the one the
+        // repair with room made.
+        auto comoHolgada = [&](const QString& ruta) { ComoLaHecha(Hecha::De(ruta, sinIndice), holgada); };
         auto sinFallo = [&](const QTemporaryDir&, const QString& bd, const ArchivoBD::Informe& inf) {
             ASSERT_EQ(inf.resultado, ArchivoBD::Resultado::Reparado) << inf.motivo.toStdString();
+            holgada = Hecha::De(bd, sinIndice);
         };
         repara(-1, -1, sinFallo);
         const std::vector<QByteArray> archivos = gDisco.archivos;
@@ -346,6 +404,7 @@ TEST(ReparacionDiscoLleno, CadaEscrituraPuedeSerLaQueNoCabe)
             const QByteArray archivo = BytesDe(modelo.filePath(QStringLiteral("BD.mdb")));
             const QByteArray diario = BytesDe(modelo.filePath(QStringLiteral("BD.mdb-wal")));
             if (inf.resultado == ArchivoBD::Resultado::Reparado) {
+                comoHolgada(bd);
                 const Balance b = Compara(antes, legibles, sinIndice(LeeContenido(bd)), Apartadas(bd));
                 EXPECT_EQ(b.perdidas.mid(0, 10).join(u' ').toStdString(), "");
                 EXPECT_EQ(b.ajenas.mid(0, 10).join(u' ').toStdString(), "");
@@ -387,6 +446,14 @@ TEST(ReparacionDiscoLleno, CadaEscrituraPuedeSerLaQueNoCabe)
             // could not tell its leaf from a free one (no index, the free
             // list lost); none other is.
             const QString duplicado = dir.filePath(QStringLiteral("Duplicado.mdb"));
+            // The new file took the name (only its folder's flush failed):
+            // it is the repaired one.
+            if (inf.puesta) {
+                ++puestas;
+                const QString puesta = dir.filePath(QStringLiteral("Puesta.mdb"));
+                ASSERT_TRUE(DuplicaComoLaAbre(bd, puesta));
+                comoHolgada(puesta);
+            }
             // A file whose list of tables lost a page is one no program
             // opens, before the repair as after a failed one; the new file,
             // where it took the name, reads more than the damaged one did,
@@ -436,6 +503,8 @@ TEST(ReparacionDiscoLleno, CadaEscrituraPuedeSerLaQueNoCabe)
             SCOPED_TRACE(QStringLiteral("volcado %1 de %2").arg(n).arg(volcados).toStdString());
             repara(-1, n, comprueba);
         }
+        // The folder's flush after the swap is among them.
+        EXPECT_GT(puestas, 0);
     }
 }
 } // namespace
