@@ -2722,6 +2722,24 @@ static bool RehaceIndicesDeTexto(const QString& archivo, Informe& inf, LibroFila
     return true;
 }
 
+// The held file's header set to say it keeps a rollback journal, through
+// the engine's own handle, once its log is gone: a program whose engine
+// opened the file before the swap reads it when the hold ends, and the
+// engine refuses to write a file another took the name of; told it keeps a
+// log, it would write a new one under the database's name, which the new
+// file would then be read with (pages of the old one over its own).
+static bool SinDiarioEnLaCabecera(Conexion& c)
+{
+    sqlite3_file* f = nullptr;
+    if (sqlite3_file_control(c.db, "main", SQLITE_FCNTL_FILE_POINTER, &f) != SQLITE_OK || !f || !f->pMethods)
+        return false;
+    const char rollback[2] = {1, 1};
+    char hay[2] = {};
+    if (f->pMethods->xRead(f, hay, 2, 18) == SQLITE_OK && hay[0] == rollback[0] && hay[1] == rollback[1])
+        return true;
+    return f->pMethods->xWrite(f, rollback, 2, 18) == SQLITE_OK;
+}
+
 // A private working copy closed and gone, with the files the engine keeps
 // beside it.
 static void CierraYBorra(Conexion& c, const QString& ruta)
@@ -2906,6 +2924,9 @@ Informe Repara(const QString& ruta)
         intacta = false;
         if (!QFile::remove(ruta + QStringLiteral("-wal")))
             return falla({});
+        if (!SinDiarioEnLaCabecera(c))
+            return falla(QStringLiteral("Error de lectura o escritura en %1: %2.")
+                             .arg(QDir::toNativeSeparators(ruta), MotivoSistema(EIO)));
     } else if (conDiario) {
         if (!SitioParaElDiario(c, motivo))
             return falla(motivo);

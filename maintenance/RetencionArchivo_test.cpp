@@ -126,6 +126,8 @@ namespace {
 
 using namespace ReparaFilasPrueba;
 
+QList<qint64> LeeComoLosProgramas(const QString& ruta, const char* sql);
+
 constexpr const char* kHijo = "VELMORA_RETENCION_HIJO";
 
 // A program run to its end: its exit status, -1 when it could not start.
@@ -302,6 +304,79 @@ TEST_F(RetencionArchivo, LasEscriturasDeOtroProgramaDuranteUnaCompactacionSeCons
     ASSERT_TRUE(ConMarcos());
     EscrituraDuranteLaOperacion([&] { return ArchivoBD::Compacta(bd); }, ArchivoBD::Resultado::Correcto);
     EXPECT_EQ(Enteros(bd, QStringLiteral("select count(*) from Escrituras where n < 0;")), QList<qint64>{2});
+}
+
+// A program that waits for a busy file, as the programs do, begun at each
+// step of a repair or compaction: its engine took the old file's name
+// before the swap and writes once the hold ends. Its write is refused (the
+// engine writes no file that was renamed over) or is in the database; none
+// is accepted and lost, nor played over the new file. So too where the
+// header holds a field the engine reads but the programs never write (a
+// log the engine would not fold into it is left out of the old file).
+TEST_F(RetencionArchivo, QuienEsperaAlArchivoNoPierdeSuEscrituraNiEstropeaLaNueva)
+{
+    struct Caso {
+        const char* nombre;
+        bool reparacion, enElDiario;
+        int campo = 0; // a byte of the header set to valor
+        char valor = 0;
+    };
+    for (const Caso& caso : {Caso{"repair, rollback journal", true, false},
+                             Caso{"repair, write-ahead log with frames", true, true},
+                             Caso{"repair, frames, the header's write version 0", true, true, 18, 0},
+                             Caso{"repair, frames, the header's schema format 0", true, true, 47, 0},
+                             Caso{"compaction, write-ahead log with frames", false, true}}) {
+        SCOPED_TRACE(caso.nombre);
+        Nueva();
+        if (caso.reparacion)
+            Daña(caso.enElDiario);
+        else
+            DejaEnElDiario(bd, "insert into Escrituras (n) values (-1), (-2); "
+                               "delete from Preguntas where \"Index\" < 500;");
+        if (caso.campo) {
+            QFile f(bd);
+            ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+            ASSERT_TRUE(f.seek(caso.campo));
+            ASSERT_EQ(f.write(&caso.valor, 1), 1);
+        }
+        struct Espera {
+            qint64 n;
+            pid_t pid;
+        };
+        std::vector<Espera> esperan;
+        ArchivoBD::Informe inf;
+        Vigila([&] { inf = caso.reparacion ? ArchivoBD::Repara(bd) : ArchivoBD::Compacta(bd); },
+               [&] {
+                   const qint64 n = qint64(esperan.size()) + 1;
+                   const std::string orden = "insert into Escrituras (n) values (" + std::to_string(n) + ");";
+                   const std::string ruta = QFile::encodeName(bd).toStdString();
+                   const char* argv[] = {sqlite_.c_str(), "-bail", "-init", "/dev/null", "-cmd", ".timeout 120000",
+                                         "-cmd", ".dbconfig no_ckpt_on_close on", ruta.c_str(), orden.c_str(), nullptr};
+                   posix_spawn_file_actions_t acciones;
+                   posix_spawn_file_actions_init(&acciones);
+                   posix_spawn_file_actions_addopen(&acciones, 1, "/dev/null", O_WRONLY, 0);
+                   posix_spawn_file_actions_addopen(&acciones, 2, "/dev/null", O_WRONLY, 0);
+                   pid_t pid = -1;
+                   if (::posix_spawn(&pid, argv[0], &acciones, nullptr, const_cast<char**>(argv), environ) == 0)
+                       esperan.push_back({n, pid});
+                   posix_spawn_file_actions_destroy(&acciones);
+               });
+        QList<qint64> aceptadas;
+        for (const Espera& e : esperan) {
+            int estado = 0;
+            if (::waitpid(e.pid, &estado, 0) == e.pid && WIFEXITED(estado) && WEXITSTATUS(estado) == 0)
+                aceptadas << e.n;
+        }
+        ASSERT_EQ(inf.resultado, caso.reparacion ? ArchivoBD::Resultado::Reparado : ArchivoBD::Resultado::Correcto)
+            << inf.motivo.toStdString();
+        EXPECT_GT(esperan.size(), size_t(3));
+        EXPECT_EQ(ArchivoBD::CompruebaIntegridad(bd), QStringLiteral("ok"));
+        const QList<qint64> hay = LeeComoLosProgramas(bd, "select n from Escrituras where n > 0;");
+        for (qint64 n : aceptadas)
+            EXPECT_TRUE(hay.contains(n)) << "the write " << n << " of " << esperan.size() << " was accepted and is gone";
+        if (caso.enElDiario)
+            EXPECT_EQ(LeeComoLosProgramas(bd, "select count(*) from Escrituras where n < 0;"), QList<qint64>{2});
+    }
 }
 
 // A second repair started by another program while the first runs is
