@@ -654,7 +654,10 @@ PaginasBD::Tabla DescribeTabla(Conexion& c, const Objeto& o, QStringList& nombre
                            && (tipo.contains(QLatin1String("CHAR")) || tipo.contains(QLatin1String("CLOB"))
                                || tipo.contains(QLatin1String("TEXT")));
         const bool ninguna = !entero && !texto && (tipo.isEmpty() || tipo.contains(QLatin1String("BLOB")));
-        t.columnas.append(oculta == 3 ? 'G' : texto ? 'T' : ninguna ? '.' : 'N');
+        const bool real = !entero && !texto && !ninguna
+                          && (tipo.contains(QLatin1String("REAL")) || tipo.contains(QLatin1String("FLOA"))
+                              || tipo.contains(QLatin1String("DOUB")));
+        t.columnas.append(oculta == 3 ? 'G' : texto ? 'T' : ninguna ? '.' : real ? 'R' : 'N');
     }
     sqlite3_finalize(st);
     // The one key column of type INTEGER aliases the row number, unless an

@@ -37,6 +37,72 @@ bool LeeVarint(const unsigned char* d, qsizetype fin, qsizetype& pos, std::int64
     return true;
 }
 
+namespace {
+
+// The number a text becomes in a column of numeric affinity, false where it
+// stays a text. The engine itself is asked: which texts it takes for numbers
+// (any of its spaces around, any length, past the range of a real) and the
+// number each gives are its own. Only a text that may be one is asked.
+bool NumeroDeTexto(const char* d, std::int64_t n, Valor& v)
+{
+    // Of a number's characters only, a sign only first or after its
+    // exponent's mark (a date, a text, is not asked).
+    bool cifra = false;
+    for (std::int64_t i = 0; i < n; ++i) {
+        const char x = d[i];
+        const bool espacio = x == ' ' || (x >= '\t' && x <= '\r');
+        cifra = cifra || (x >= '0' && x <= '9');
+        if (!espacio && !(x >= '0' && x <= '9') && x != '.' && x != 'e' && x != 'E' && x != '+' && x != '-')
+            return false;
+        if ((x == '+' || x == '-') && i > 0 && d[i - 1] != 'e' && d[i - 1] != 'E'
+            && !(d[i - 1] == ' ' || (d[i - 1] >= '\t' && d[i - 1] <= '\r')))
+            return false;
+    }
+    if (!cifra || n > std::numeric_limits<int>::max())
+        return false;
+    struct Motor {
+        sqlite3* db = nullptr;
+        sqlite3_stmt* st = nullptr;
+        Motor()
+        {
+            if (sqlite3_open_v2(":memory:", &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) == SQLITE_OK)
+                sqlite3_prepare_v2(db, "select ?1;", -1, &st, nullptr);
+        }
+        ~Motor()
+        {
+            sqlite3_finalize(st);
+            sqlite3_close(db);
+        }
+    };
+    thread_local Motor motor;
+    if (!motor.st)
+        return false;
+    bool numero = false;
+    sqlite3_bind_text(motor.st, 1, d, int(n), SQLITE_STATIC);
+    if (sqlite3_step(motor.st) == SQLITE_ROW)
+        if (sqlite3_value* copia = sqlite3_value_dup(sqlite3_column_value(motor.st, 0))) {
+            switch (sqlite3_value_numeric_type(copia)) {
+            case SQLITE_INTEGER:
+                v.tipo = Valor::Entero;
+                v.entero = sqlite3_value_int64(copia);
+                numero = true;
+                break;
+            case SQLITE_FLOAT:
+                v.tipo = Valor::Real;
+                v.real = sqlite3_value_double(copia);
+                numero = true;
+                break;
+            default: break;
+            }
+            sqlite3_value_free(copia);
+        }
+    sqlite3_reset(motor.st);
+    sqlite3_clear_bindings(motor.st);
+    return numero;
+}
+
+} // namespace
+
 // Each value's kind and contents mixed in; a number by its value, as a
 // column of real affinity gives back as a real what it stored whole. Both
 // sides of a comparison are made in one process: the library's hash of
@@ -68,7 +134,9 @@ void Huellero::MezclaEntero(std::int64_t v)
 
 void Huellero::MezclaReal(double v)
 {
-    if (v >= -9.2e18 && v <= 9.2e18 && double(std::int64_t(v)) == v) {
+    // Whole within the range of an integer (2^63 itself is not): the value
+    // a column of integer affinity keeps it as.
+    if (v >= -9223372036854775808.0 && v < 9223372036854775808.0 && double(std::int64_t(v)) == v) {
         MezclaEntero(std::int64_t(v));
         return;
     }
@@ -95,13 +163,18 @@ void Huellero::Nulo()
 // engine writes for it.
 void Huellero::Entero(std::int64_t v)
 {
-    if (Columna() == 'T') {
+    const char c = Columna();
+    if (c == 'T') {
         char b[32];
         const int n = std::snprintf(b, sizeof b, "%lld", static_cast<long long>(v));
         MezclaBytes(Valor::Texto, b, n);
         return;
     }
-    MezclaEntero(v);
+    // A column of real affinity keeps it as a real.
+    if (c == 'R')
+        MezclaReal(double(v));
+    else
+        MezclaEntero(v);
 }
 
 void Huellero::Real(double v)
@@ -117,23 +190,17 @@ void Huellero::Real(double v)
 
 void Huellero::Bytes(Valor::Tipo tipo, const char* d, std::int64_t n)
 {
-    // A number written as a text becomes the number in a column of numeric
-    // affinity; in any other it is a text like any other, told from one
-    // that reads as the same number ('3', '3.0', '03').
-    if (Columna() == 'N' && tipo == Valor::Texto && n > 0 && n < 40
-        && ((d[0] >= '0' && d[0] <= '9') || d[0] == '-' || d[0] == '+' || d[0] == '.' || d[0] == ' ')) {
-        const QByteArray texto = QByteArray::fromRawData(d, qsizetype(n)).trimmed();
-        bool entero = false, real = false;
-        const qlonglong e = texto.toLongLong(&entero);
-        if (entero) {
-            MezclaEntero(e);
-            return;
-        }
-        const double r = texto.toDouble(&real);
-        if (real && std::isfinite(r)) {
-            MezclaReal(r);
-            return;
-        }
+    // A text the engine reads as a number becomes that number in a column of
+    // numeric affinity; in any other it is a text like any other, told from
+    // one that reads as the same number ('3', '3.0', '03').
+    const char c = Columna();
+    Valor v;
+    if ((c == 'N' || c == 'R') && tipo == Valor::Texto && NumeroDeTexto(d, n, v)) {
+        if (v.tipo == Valor::Entero && c == 'N')
+            MezclaEntero(v.entero);
+        else
+            MezclaReal(v.tipo == Valor::Entero ? double(v.entero) : v.real);
+        return;
     }
     MezclaBytes(tipo, d, n);
 }

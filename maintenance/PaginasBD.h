@@ -45,8 +45,8 @@ struct Indice {
 struct Tabla {
     QString nombre;
     std::uint32_t raiz = 0;
-    // Per column held in its rows: 'T' text affinity, 'N' numeric (integer,
-    // real or numeric affinity), 'K' the key that aliases the row number,
+    // Per column held in its rows: 'T' text affinity, 'R' real, 'N' integer
+    // or numeric, 'K' the key that aliases the row number,
     // 'G' one the engine computes (never written), anything else takes any
     // value as it is.
     QByteArray columnas;
@@ -74,7 +74,8 @@ struct Huella {
 // Each value as a table of those columns (see Tabla) holds it, which the
 // engine gives a row copied into it: a number in a column of text affinity
 // as the text it turns into, a number written as a text in one of numeric
-// affinity as the number; else as stored, a text told from any other by its
+// affinity as the number, a whole number in one of real affinity as a
+// real; else as stored, a text told from any other by its
 // bytes, a number by its value. Without columns, every value as stored.
 std::uint64_t HuellaDe(const std::vector<Valor>& valores, size_t cuantos, QByteArrayView columnas = {});
 // The same fingerprint built a value at a time, from values read elsewhere.

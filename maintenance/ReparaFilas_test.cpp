@@ -1124,4 +1124,94 @@ TEST_F(ReparaFilas, LasFilasQueListaElIndiceDeOtraTablaNoEntranEnLaDañada)
     })) << r.registro.join(u'\n').toStdString();
 }
 
+// A text's row edited into another text that reads as the same number ('3'
+// as '3.0', '12' as ' 12', '07' as '7'), or a whole number into a text that
+// starts with it: the live leaf a child pointer lost, the pointer led to
+// the leaf's older copy on a free page, the free list's trunk lost, in
+// either journal. The two are not the same row: the row as it lives now is
+// in its table, or kept apart under it and told, never left out as a second
+// reading of its old copy; the rows kept apart are all told, and every row
+// the table lacks is told lost.
+TEST_F(ReparaFilas, UnaFilaEditadaEnUnValorQueLeeComoElMismoNumeroNoSeTomaPorSuCopiaVieja)
+{
+    struct Caso {
+        const char* columna;
+        const char* antes; // SQL literals
+        const char* ahora;
+    };
+    const Caso casos[] = {{"Desc", "'3'", "'3.0'"},
+                          {"Desc", "'12'", "' 12'"},
+                          {"Categ1", "'07'", "'7'"},
+                          {"Cod", "12", "'12' || char(0) || 'ab'"}};
+    const QString tabla = QStringLiteral("Textos");
+    for (const bool diario : {false, true})
+        for (const Caso& caso : casos) {
+            SCOPED_TRACE(QStringLiteral("%1 %2 -> %3%4")
+                             .arg(QLatin1String(caso.columna), QLatin1String(caso.antes), QLatin1String(caso.ahora),
+                                  diario ? QStringLiteral(", en el diario") : QString())
+                             .toStdString());
+            const QString bd = Copia();
+            for (const char* resto : {"-wal", "-shm"})
+                QFile::remove(bd + QLatin1String(resto));
+            const qint64 k = 1000;
+            ASSERT_TRUE(antes_->value(tabla).contains(k));
+            const auto [padre, donde] = PunteroHacia(bd, 4096, tabla, k);
+            ASSERT_GT(padre, 0);
+            const qint64 hoja = qFromBigEndian<quint32>(PaginaActual(bd, padre, 4096).constData() + donde);
+            auto pon = [&](const char* valor) {
+                const QByteArray sql = QStringLiteral("pragma secure_delete=off; update Textos set \"%1\" = %2 "
+                                                      "where \"Index\" = %3;")
+                                           .arg(QLatin1String(caso.columna), QLatin1String(valor))
+                                           .arg(k)
+                                           .toUtf8();
+                if (diario)
+                    DejaEnElDiario(bd, sql);
+                else
+                    EjecutaEn(bd, sql);
+            };
+            pon(caso.antes);
+            const QByteArray vieja = PaginaActual(bd, hoja, 4096);
+            pon(caso.ahora);
+            // The same leaf, at the same place in its tree.
+            ASSERT_EQ(qFromBigEndian<quint32>(PaginaActual(bd, padre, 4096).constData() + donde), quint32(hoja));
+            ASSERT_TRUE(ClavesDeHoja(PaginaActual(bd, hoja, 4096)).contains(k));
+            const Contenido vivo = LeeContenido(bd);
+            const QStringList viva = vivo.value(tabla).value(k);
+            ASSERT_NE(viva, antes_->value(tabla).value(k));
+            // The first page of the free list takes the old copy, the
+            // pointer leads there, the trunk is lost.
+            const qint64 tronco = qFromBigEndian<quint32>(PaginaActual(bd, 1, 4096).constData() + 32);
+            ASSERT_GT(tronco, 0);
+            const QByteArray t = PaginaActual(bd, tronco, 4096);
+            ASSERT_GT(qFromBigEndian<quint32>(t.constData() + 4), 0u);
+            const qint64 libre = qFromBigEndian<quint32>(t.constData() + 8);
+            EscribePagina(bd, libre, 4096, 0, vieja);
+            QByteArray puntero(4, '\0');
+            qToBigEndian<quint32>(quint32(libre), puntero.data());
+            EscribePagina(bd, padre, 4096, donde, puntero);
+            EscribePagina(bd, tronco, 4096, 0, QByteArray(4096, '\0'));
+            const Contenido legibles = ContenidoLegible(bd, vivo);
+
+            const ArchivoBD::Informe inf = ArchivoBD::Repara(bd);
+            ASSERT_EQ(inf.resultado, ArchivoBD::Resultado::Reparado) << inf.motivo.toStdString();
+            const Contenido despues = LeeContenido(bd);
+            const QList<Apartada> apartadas = Apartadas(bd);
+            const QStringList registro = ArchivoBD::Registro(inf);
+            SCOPED_TRACE(registro.join(u'\n').toStdString());
+            const Balance b = Compara(vivo, legibles, despues, apartadas);
+            EXPECT_EQ(b.ajenas, QStringList{});
+            EXPECT_EQ(b.perdidas, QStringList{});
+            EXPECT_EQ(ApartadasDichas(registro), apartadas.size());
+            EXPECT_EQ(PerdidasSinDecir(vivo, despues, apartadas, registro).join(u' ').toStdString(), "");
+            const bool enSuTabla = MismosValores(despues.value(tabla).value(k), viva);
+            bool aparte = false;
+            for (const Apartada& a : apartadas)
+                aparte = aparte || (a.fila == k && a.tablas.contains(tabla) && MismosValores(a.valores, viva));
+            EXPECT_TRUE(enSuTabla || aparte) << despues.value(tabla).value(k).join(u',').toStdString() << " / "
+                                             << viva.join(u',').toStdString();
+            if (!enSuTabla)
+                EXPECT_TRUE(inf.ConPerdidas());
+        }
+}
+
 } // namespace
