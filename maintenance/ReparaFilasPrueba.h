@@ -321,6 +321,25 @@ inline void CambiosEnElDiario(const QString& ruta)
                          "commit;");
 }
 
+// A teacher's view naming the file itself, a trigger in place of an insert
+// into it and one that reads it, and a text index of 400 notes: what a
+// repair makes only in the new file standing alone.
+// How many of the view and triggers the list of tables holds.
+inline const char* const kCuentaObjetosEnSuArchivo =
+    "select count(*) from sqlite_master where name in ('MisCategorias', 'MiEnVez', 'MiLectora');";
+inline void HazObjetosEnSuArchivo(const QString& ruta)
+{
+    EjecutaEn(ruta, "create view MisCategorias as select Categ1 from main.Categs;"
+                    "create trigger MiEnVez instead of insert on MisCategorias begin "
+                    "insert into Categs (Categ1) values (new.Categ1); end;"
+                    "create trigger MiLectora after update on Cursos begin "
+                    "select count(*) from MisCategorias; end;"
+                    "create virtual table Apuntes using fts5(texto);"
+                    "with recursive n(i) as (select 1 union all select i + 1 from n where i < 400) "
+                    "insert into Apuntes (rowid, texto) select i, 'apunte ' || i || ' ' || "
+                    "hex(randomblob(40)) from n;");
+}
+
 // The real database at the programs' schema, at a page size, with a few
 // thousand rows in the tables that share a shape, then some of them deleted
 // the way a file from a system without secure deletion keeps them: whole

@@ -310,15 +310,7 @@ TEST(ReparacionDiscoLleno, CadaEscrituraPuedeSerLaQueNoCabe)
         EscribeBaseActual(base);
         AñadePreguntas(base, 1500);
         if (caso.enSuArchivo)
-            EjecutaEn(base, "create view MisCategorias as select Categ1 from main.Categs;"
-                            "create trigger MiEnVez instead of insert on MisCategorias begin "
-                            "insert into Categs (Categ1) values (new.Categ1); end;"
-                            "create trigger MiLectora after update on Cursos begin "
-                            "select count(*) from MisCategorias; end;"
-                            "create virtual table Apuntes using fts5(texto);"
-                            "with recursive n(i) as (select 1 union all select i + 1 from n where i < 400) "
-                            "insert into Apuntes (rowid, texto) select i, 'apunte ' || i || ' ' || "
-                            "hex(randomblob(40)) from n;");
+            HazObjetosEnSuArchivo(base);
         const QList<qint64> hojas = PaginasDeTabla(base, QStringLiteral("Preguntas"), QStringLiteral("leaf"));
         if (caso.diario)
             DejaEnElDiario(base, "with recursive n(i) as (select 1 union all select i + 1 from n where i < 200) "
@@ -423,9 +415,7 @@ TEST(ReparacionDiscoLleno, CadaEscrituraPuedeSerLaQueNoCabe)
                 if (caso.enSuArchivo)
                     EXPECT_EQ(inf.textosRehechos, QStringList{QStringLiteral("Apuntes")});
                 if (caso.enSuArchivo)
-                    EXPECT_EQ(Enteros(bd, QStringLiteral("select count(*) from sqlite_master where name in "
-                                                         "('MisCategorias', 'MiEnVez', 'MiLectora');")),
-                              QList<qint64>{3})
+                    EXPECT_EQ(Enteros(bd, QString::fromUtf8(kCuentaObjetosEnSuArchivo)), QList<qint64>{3})
                         << inf.sinRehacer.join(u' ').toStdString();
                 return;
             }

@@ -641,7 +641,7 @@ TEST_F(RetencionArchivo, MatadaEnCadaPasoNoDejaRestosNiPierdeFilas)
         const char* nombre;
         bool reparacion, enElDiario;
         bool lista = false; // a page of the list of tables lost too
-        // A teacher's view and trigger naming the file itself, and a text
+        // A teacher's view and triggers naming the file itself, and a text
         // index whose rows lost a page: made in the new file standing alone.
         bool enSuArchivo = false;
     };
@@ -658,13 +658,7 @@ TEST_F(RetencionArchivo, MatadaEnCadaPasoNoDejaRestosNiPierdeFilas)
             SCOPED_TRACE(n);
             Nueva();
             if (caso.enSuArchivo) {
-                EjecutaEn(bd, "create view MisCategorias as select Categ1 from main.Categs;"
-                              "create trigger MiLectora after update on Cursos begin "
-                              "select count(*) from MisCategorias; end;"
-                              "create virtual table Apuntes using fts5(texto);"
-                              "with recursive n(i) as (select 1 union all select i + 1 from n where i < 400) "
-                              "insert into Apuntes (rowid, texto) select i, 'apunte ' || i || ' ' || "
-                              "hex(randomblob(40)) from n;");
+                HazObjetosEnSuArchivo(bd);
                 const QList<qint64> apuntes =
                     Enteros(bd, QStringLiteral("select pageno from dbstat where name = 'Apuntes_content' and "
                                                "pagetype = 'leaf' order by path;"));
@@ -730,9 +724,7 @@ TEST_F(RetencionArchivo, MatadaEnCadaPasoNoDejaRestosNiPierdeFilas)
             } else if (caso.enElDiario)
                 EXPECT_EQ(LeeComoLosProgramas(bd, "select count(*) from Escrituras where n < 0;"), QList<qint64>{2});
             if (caso.enSuArchivo && acabada)
-                EXPECT_EQ(LeeComoLosProgramas(bd, "select count(*) from sqlite_master where name in ('MisCategorias', "
-                                                  "'MiLectora');"),
-                          QList<qint64>{2});
+                EXPECT_EQ(LeeComoLosProgramas(bd, kCuentaObjetosEnSuArchivo), QList<qint64>{3});
             if (!caso.reparacion) {
                 EXPECT_EQ(LeeComoLosProgramas(bd, "select count(*) from Preguntas;"), preguntas);
                 EXPECT_EQ(ArchivoBD::CompruebaIntegridad(bd), QStringLiteral("ok"));
