@@ -301,11 +301,13 @@ TEST_F(FilasBorradasYContadores, SinElTroncoDeLaListaLibreLasFilasLegiblesSiguen
     Prueba({Daño::Tronco, "tronco"});
 }
 
-// A table no index speaks for, its free list's trunk lost and a child
-// pointer of its tree led elsewhere: into a free page that held rows of its
-// own deleted since (marca names them; the pointer goes to the range of its
+// A table no index speaks for, its free list lost and a child pointer of
+// its tree led elsewhere: into a free page that held rows of its own
+// deleted since (marca names them; the pointer goes to the range of its
 // first key in (desde, hasta]: two pages claim the range), or into the
-// trunk's page, which holds nothing (the live leaf is only loose).
+// trunk's page. The list is lost with its trunk's page (which then holds
+// nothing: the live leaf is only loose), or with the header's fields that
+// lead to it (a torn write of page 1: the list reads as empty).
 struct HijoSinIndice {
     const char* tabla;
     const char* marca = nullptr; // the free page's rows hold it; none: the pointer goes to the trunk
@@ -347,48 +349,52 @@ TEST_F(FilasBorradasYContadores, UnHijoQueLlevaAUnaHojaLibreDeUnaTablaSinIndiceN
         b.antes = LeeContenido(b.ruta);
     }
     for (const HijoSinIndice& caso : casos)
-        for (const Base& b : sinIndice) {
-            SCOPED_TRACE(QStringLiteral("%1 %2 %3").arg(QString::fromUtf8(caso.tabla)).arg(b.tp)
-                             .arg(b.wal ? "wal" : "delete").toStdString());
-            const QString tabla = QString::fromUtf8(caso.tabla);
-            QTemporaryDir aqui;
-            const QString bd = aqui.filePath(QStringLiteral("BD.mdb"));
-            ASSERT_NO_FATAL_FAILURE(Copia(b.ruta, bd));
-            const Contenido& antes = b.antes;
-            const qint64 tronco = Entero32(PaginaActual(bd, 1, b.tp), 32);
-            ASSERT_GT(tronco, 0);
-            qint64 destino = tronco, clave = 600;
-            if (caso.marca) {
-                std::tie(destino, clave) = HojaLibreCon(bd, b.tp, caso.marca, caso.desde, caso.hasta);
-                ASSERT_GT(destino, 0);
+        for (const Base& b : sinIndice)
+            for (const bool enLaCabecera : {false, true}) {
+                SCOPED_TRACE(QStringLiteral("%1 %2 %3 %4").arg(QString::fromUtf8(caso.tabla)).arg(b.tp)
+                                 .arg(b.wal ? "wal" : "delete", enLaCabecera ? "header" : "trunk").toStdString());
+                const QString tabla = QString::fromUtf8(caso.tabla);
+                QTemporaryDir aqui;
+                const QString bd = aqui.filePath(QStringLiteral("BD.mdb"));
+                ASSERT_NO_FATAL_FAILURE(Copia(b.ruta, bd));
+                const Contenido& antes = b.antes;
+                const qint64 tronco = Entero32(PaginaActual(bd, 1, b.tp), 32);
+                ASSERT_GT(tronco, 0);
+                qint64 destino = tronco, clave = 600;
+                if (caso.marca) {
+                    std::tie(destino, clave) = HojaLibreCon(bd, b.tp, caso.marca, caso.desde, caso.hasta);
+                    ASSERT_GT(destino, 0);
+                }
+                const auto [padre, donde] = PunteroHacia(bd, b.tp, tabla, clave);
+                ASSERT_GT(padre, 0);
+                LlevaA(bd, b.tp, padre, donde, destino);
+                if (enLaCabecera)
+                    EscribePagina(bd, 1, b.tp, 32, QByteArray(8, '\0'));
+                else
+                    EscribePagina(bd, tronco, b.tp, 0, QByteArray(b.tp, '\0'));
+                // No deleted row back in any table, even one its tree led to.
+                Reparada r;
+                ASSERT_NO_FATAL_FAILURE(ReparaYCompara(bd, antes, r));
+                SCOPED_TRACE(r.registro.join(u'\n').toStdString());
+                const Contenido& despues = r.despues;
+                const QList<Apartada>& apartadas = r.apartadas;
+                const Contenido& legibles = r.legibles;
+                EXPECT_EQ(PerdidasSinDecir(antes, despues, apartadas, r.registro).join(u' ').toStdString(), "");
+                EXPECT_TRUE(r.inf.ConPerdidas());
+                // The live leaf cut off is kept apart, under its table.
+                const Filas& vivas = antes.value(tabla);
+                QSet<qint64> aparte;
+                for (const Apartada& a : apartadas)
+                    if (a.tablas.contains(tabla) && vivas.contains(a.fila) && MismosValores(vivas.value(a.fila), a.valores))
+                        aparte.insert(a.fila);
+                for (auto f = vivas.cbegin(); f != vivas.cend(); ++f)
+                    EXPECT_TRUE(despues.value(tabla).contains(f.key()) || aparte.contains(f.key())) << f.key();
+                // With nothing to claim the range but the live leaf, the rows
+                // its tree still reaches stay in their table.
+                if (!caso.marca)
+                    for (auto f = legibles.value(tabla).cbegin(); f != legibles.value(tabla).cend(); ++f)
+                        EXPECT_TRUE(despues.value(tabla).contains(f.key())) << f.key();
             }
-            const auto [padre, donde] = PunteroHacia(bd, b.tp, tabla, clave);
-            ASSERT_GT(padre, 0);
-            LlevaA(bd, b.tp, padre, donde, destino);
-            EscribePagina(bd, tronco, b.tp, 0, QByteArray(b.tp, '\0'));
-            // No deleted row back in any table, even one its tree led to.
-            Reparada r;
-            ASSERT_NO_FATAL_FAILURE(ReparaYCompara(bd, antes, r));
-            SCOPED_TRACE(r.registro.join(u'\n').toStdString());
-            const Contenido& despues = r.despues;
-            const QList<Apartada>& apartadas = r.apartadas;
-            const Contenido& legibles = r.legibles;
-            EXPECT_EQ(PerdidasSinDecir(antes, despues, apartadas, r.registro).join(u' ').toStdString(), "");
-            EXPECT_TRUE(r.inf.ConPerdidas());
-            // The live leaf cut off is kept apart, under its table.
-            const Filas& vivas = antes.value(tabla);
-            QSet<qint64> aparte;
-            for (const Apartada& a : apartadas)
-                if (a.tablas.contains(tabla) && vivas.contains(a.fila) && MismosValores(vivas.value(a.fila), a.valores))
-                    aparte.insert(a.fila);
-            for (auto f = vivas.cbegin(); f != vivas.cend(); ++f)
-                EXPECT_TRUE(despues.value(tabla).contains(f.key()) || aparte.contains(f.key())) << f.key();
-            // With nothing to claim the range but the live leaf, the rows
-            // its tree still reaches stay in their table.
-            if (!caso.marca)
-                for (auto f = legibles.value(tabla).cbegin(); f != legibles.value(tabla).cend(); ++f)
-                    EXPECT_TRUE(despues.value(tabla).contains(f.key())) << f.key();
-        }
 }
 
 TEST_F(FilasBorradasYContadores, SinLaPaginaDeContadoresNingunoVuelveAtras)

@@ -707,6 +707,37 @@ public:
         return entera && libres == Entero32(datos_ + 36);
     }
 
+    // Whether a list the header gives as empty lost its pages: a page no
+    // tree reaches reads as a trunk of the list, most of the pages it lists
+    // reached by no tree either (a pointer written over may lead a tree to
+    // one). The header's fields after a torn write of page 1, or an old copy
+    // of it, may give no list at all, and every free page would pass for
+    // one a tree lost.
+    bool TroncoSuelto() const
+    {
+        if (Entero32(datos_ + 32) != 0)
+            return false;
+        auto suelta = [&](std::uint32_t p) { return Valida(p) && p >= 2 && uso_[p] == Libre && SinArbol(p); };
+        for (std::uint32_t p = 2; p <= paginas_; ++p) {
+            if (!suelta(p))
+                continue;
+            const unsigned char* d = Pagina(p);
+            const std::uint32_t siguiente = Entero32(d), n = Entero32(d + 4);
+            if ((siguiente && !suelta(siguiente)) || n == 0 || n > std::uint32_t(util_ / 4 - 2))
+                continue;
+            std::uint32_t sueltas = 0;
+            bool validas = true;
+            for (std::uint32_t i = 0; i < n && validas; ++i) {
+                const std::uint32_t h = Entero32(d + 8 + 4 * i);
+                validas = Valida(h) && h >= 2 && h != p;
+                sueltas += suelta(h);
+            }
+            if (validas && 2 * sueltas > n)
+                return true;
+        }
+        return false;
+    }
+
     // A page outside every tree (or, enLista, on the free list): its rows
     // when it is a sound table leaf.
     bool HojaSuelta(std::uint32_t p, std::vector<Fila>& filas, bool enLista = false)
@@ -1942,7 +1973,7 @@ Informe Lee(QByteArrayView archivo, const QList<Tabla>& tablas, const QList<std:
     if (!a.Abre(cortada))
         return inf;
     inf.legible = true;
-    const bool listaEntera = a.RecorreLista();
+    const bool listaLeida = a.RecorreLista();
     std::vector<std::vector<Entradas>> entradas(n);
     for (size_t t = 0; t < n; ++t) {
         entradas[t].resize(tablas[qsizetype(t)].indices.size());
@@ -1965,6 +1996,7 @@ Informe Lee(QByteArrayView archivo, const QList<Tabla>& tablas, const QList<std:
     for (std::uint32_t r : indices)
         a.RecorreIndice(r);
     a.Alcance(tablas);
+    const bool listaEntera = listaLeida && !a.TroncoSuelto();
     const std::function<void(int, const Fila&)> entrega = [&](int t, const Fila& f) {
         if (t >= 0)
             inf.claveMayor[size_t(t)] = std::max(inf.claveMayor[size_t(t)], f.rowid);
