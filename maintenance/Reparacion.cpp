@@ -13,8 +13,13 @@
 #include "ui/frmStatus.h"
 
 #include <QCoreApplication>
+#include <QEventLoop>
 #include <QGuiApplication>
+#include <QPointer>
+#include <QProgressBar>
+#include <QThread>
 #include <QWidget>
+#include <exception>
 
 namespace {
 using ReparaBD::Consts;
@@ -31,6 +36,8 @@ const QString kTextoReparadaSinGuardar = QStringLiteral(
 const QString kTextoCompactadaSinGuardar = QStringLiteral(
     "La base de datos se ha compactado, pero puede que no haya quedado guardada en el disco.");
 
+const QString kTextoCompactando = QStringLiteral("Compactando la base de datos...");
+
 QString Fmt(int n, const QVariant& a = {}, const QVariant& b = {})
 {
     return cLocalize::FormatString(Consts(n), a, b);
@@ -46,6 +53,49 @@ struct Reloj_de_arena {
     Reloj_de_arena() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
     ~Reloj_de_arena() { QGuiApplication::restoreOverrideCursor(); }
 };
+
+// A repair or compaction of a big bank takes many seconds: it runs on a
+// thread of its own while the main window, disabled, keeps repainting and
+// the status window's bar moves. The status window is modal so that the main
+// window cannot be closed under the work.
+ArchivoBD::Informe EnOtroHilo(const QString& mensaje, const std::function<ArchivoBD::Informe()>& trabajo)
+{
+    Reloj_de_arena r;
+    QPointer<QWidget> principal = ContextoUI::VentanaPrincipal();
+    if (principal)
+        principal->setEnabled(false);
+    FrmStatus& status = FrmStatus::Global();
+    status.hide();
+    status.setWindowModality(Qt::ApplicationModal);
+    status.Mostrar(Consts(46), mensaje, 1, true);
+    status.Bar()->setRange(0, 0); // no measure of the work: a bar that moves
+    ArchivoBD::Informe inf;
+    std::exception_ptr error;
+    QEventLoop espera;
+    QThread* hilo = QThread::create([&] {
+        try {
+            inf = trabajo();
+        } catch (...) {
+            error = std::current_exception();
+        }
+    });
+    QObject::connect(hilo, &QThread::finished, &espera, &QEventLoop::quit, Qt::QueuedConnection);
+    hilo->start();
+    if (!hilo->isFinished())
+        espera.exec();
+    // Also when the loop was ended early, as the session ends: the work is
+    // never left running.
+    hilo->wait();
+    delete hilo;
+    FrmStatus::Unload();
+    if (principal) {
+        principal->setEnabled(true);
+        principal->activateWindow();
+    }
+    if (error)
+        std::rethrow_exception(error);
+    return inf;
+}
 
 QString Identificador(const QString& nombre)
 {
@@ -125,10 +175,7 @@ bool ReparaMDB(const QString& ruta)
 {
     ArchivoBD::Informe inf;
     UltimoRegistro().clear();
-    {
-        Reloj_de_arena r;
-        inf = ArchivoBD::Repara(ruta);
-    }
+    inf = EnOtroHilo(Consts(47), [&] { return ArchivoBD::Repara(ruta); });
     if (inf.resultado != ArchivoBD::Resultado::Correcto && inf.resultado != ArchivoBD::Resultado::Reparado) {
         // The repaired file is the database now: its log is kept as any
         // repair's, what it lost and where the earlier file is.
@@ -149,10 +196,7 @@ bool ReparaMDB(const QString& ruta)
         return false;
     }
     ArchivoBD::Informe comp;
-    {
-        Reloj_de_arena r;
-        comp = ArchivoBD::Compacta(ruta);
-    }
+    comp = EnOtroHilo(kTextoCompactando, [&] { return ArchivoBD::Compacta(ruta); });
     if (comp.resultado != ArchivoBD::Resultado::Correcto) {
         MsgBoxPlus(comp.puesta ? kTextoCompactadaSinGuardar : Consts(44), ConRegistro(ExplicaFallo(comp, 45)), kError,
                    Consts(43));
@@ -170,10 +214,7 @@ bool ReparaMDB(const QString& ruta)
 bool CompactaMDB(const QString& ruta)
 {
     ArchivoBD::Informe inf;
-    {
-        Reloj_de_arena r;
-        inf = ArchivoBD::Compacta(ruta);
-    }
+    inf = EnOtroHilo(kTextoCompactando, [&] { return ArchivoBD::Compacta(ruta); });
     if (inf.resultado != ArchivoBD::Resultado::Correcto) {
         MsgBoxPlus(inf.puesta ? kTextoCompactadaSinGuardar : Consts(10), ExplicaFallo(inf, 13), kError, Consts(14));
         return false;

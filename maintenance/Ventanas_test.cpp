@@ -1,19 +1,22 @@
-#include "maintenance/ArranqueMantenimiento.h"
+#include "data/BaseDanadaPrueba.h"
+#include "data/EsquemaSQLite.h"
+#include "data/PlantillaBD.h"
 #include "maintenance/ArchivoBD.h"
+#include "maintenance/ArchivoRetenido.h"
+#include "maintenance/ArranqueMantenimiento.h"
 #include "maintenance/ComprobacionBD.h"
 #include "maintenance/OpcionesMantenimiento.h"
 #include "maintenance/frmOpcionesReparacion.h"
 #include "maintenance/frmServidor.h"
 #include "maintenance/frmVadadidi.h"
-#include "ui/TeclasAcceso.h"
 #include "media/visor/frmMostrarTexto.h"
-#include "data/BaseDanadaPrueba.h"
-#include "data/PlantillaBD.h"
-#include "data/EsquemaSQLite.h"
 #include "platform/Avisos.h"
 #include "runtime/cFichero.h"
 #include "runtime/cLocalize.h"
 #include "shell/Opciones.h"
+#include "ui/ContextoUI.h"
+#include "ui/TeclasAcceso.h"
+#include "ui/frmStatus.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -24,11 +27,16 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <VersionVelmora.h>
+#include <atomic>
+#include <chrono>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -247,6 +255,60 @@ TEST_F(Ventana, RepararYCompactarAcabaConElMensajeDeExito)
     ASSERT_EQ(avisos.pedidas.size(), 1u);
     EXPECT_EQ(avisos.pedidas[0].mensaje, QStringLiteral("La reparación se completó con éxito."));
     EXPECT_EQ(avisos.pedidas[0].titulo, QStringLiteral("Reparar"));
+}
+
+// The repair and the compaction of a big bank take many seconds: while the
+// repair reads the damaged file the window answers its events (it repaints),
+// disabled, under a status window whose bar moves; afterwards it is enabled
+// again and the status window is gone.
+TEST_F(Ventana, RepararYCompactarDejanLaVentanaViva)
+{
+    const QString& bd = Configuracion().BDFile;
+    EscribeBaseActual(bd);
+    AñadePreguntas(bd, 3000);
+    DañaPagina(bd, PaginasDeTabla(bd, QStringLiteral("Preguntas"), QStringLiteral("leaf"))[10], char(0xA5));
+    FrmVadadidi w;
+    ContextoUI::PonVentanaPrincipal(&w);
+    w.show();
+    std::atomic<bool> atendida{false}, esperada{false};
+    std::atomic<int> respondioLeyendo{0};
+    QStringList vistos;
+    QTimer reloj;
+    QObject::connect(&reloj, &QTimer::timeout, [&] {
+        atendida = true;
+        if (!FrmStatus::Cargado())
+            return;
+        FrmStatus& s = FrmStatus::Global();
+        const QString visto = s.windowTitle() + u'|' + s.Mensaje() + u'|' + QString::number(w.isEnabled()) + u'|'
+                              + QString::number(s.Bar()->maximum()) + u'|' + QString::number(s.isModal());
+        if (!vistos.contains(visto))
+            vistos << visto;
+    });
+    reloj.start(0);
+    ArchivoRetenido::TrasMapear() = [&] {
+        // Once: the first read of the file waits for the window to answer.
+        if (esperada.exchange(true))
+            return;
+        atendida = false;
+        const auto hasta = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        while (!atendida && std::chrono::steady_clock::now() < hasta)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        respondioLeyendo = atendida ? 1 : -1;
+    };
+    w.Reparar();
+    ArchivoRetenido::TrasMapear() = nullptr;
+    reloj.stop();
+    ContextoUI::PonVentanaPrincipal(nullptr);
+    EXPECT_EQ(respondioLeyendo, 1);
+    EXPECT_TRUE(vistos.contains(QStringLiteral("Reparar|Reparando la base de datos...|0|0|1")))
+        << vistos.join(u'\n').toStdString();
+    EXPECT_TRUE(vistos.contains(QStringLiteral("Reparar|Compactando la base de datos...|0|0|1")))
+        << vistos.join(u'\n').toStdString();
+    EXPECT_TRUE(w.isEnabled());
+    EXPECT_FALSE(FrmStatus::Cargado());
+    ASSERT_EQ(avisos.pedidas.size(), 1u);
+    EXPECT_EQ(avisos.pedidas[0].mensaje,
+              QStringLiteral("La base de datos se ha reparado, pero no se pudieron recuperar todos sus datos."));
 }
 
 // A database with damaged pages: the check says so with the tables the
