@@ -634,6 +634,19 @@ PaginasBD::Tabla DescribeTabla(Conexion& c, const Objeto& o, QStringList& nombre
                            -1, &st, nullptr)
         != SQLITE_OK)
         return t;
+    // A strict table's ANY keeps each value as it is given.
+    bool estricta = false;
+    {
+        sqlite3_stmt* l = nullptr;
+        if (sqlite3_prepare_v2(c.db,
+                               QStringLiteral("pragma %1.table_list(%2);").arg(QLatin1String(esquema), Citado(o.nombre))
+                                   .toUtf8().constData(),
+                               -1, &l, nullptr)
+                == SQLITE_OK
+            && sqlite3_step(l) == SQLITE_ROW)
+            estricta = sqlite3_column_int(l, 5) != 0;
+        sqlite3_finalize(l);
+    }
     int claves = 0, clave = -1;
     while (sqlite3_step(st) == SQLITE_ROW) {
         const int oculta = sqlite3_column_int(st, 6);
@@ -641,7 +654,12 @@ PaginasBD::Tabla DescribeTabla(Conexion& c, const Objeto& o, QStringList& nombre
             posiciones->push_back(oculta == 2 ? -1 : int(nombres.size()));
         if (oculta == 2)
             continue;
-        const QString tipo = TextoColumna(st, 2).toUpper();
+        // The engine makes capitals of ASCII letters only: a ligature or a
+        // dotless i is no letter of its words.
+        QString tipo = TextoColumna(st, 2);
+        for (QChar& x : tipo)
+            if (x >= u'a' && x <= u'z')
+                x = QChar(x.unicode() - 32);
         nombres << TextoColumna(st, 1);
         if (sqlite3_column_int(st, 5) > 0) {
             ++claves;
@@ -653,7 +671,9 @@ PaginasBD::Tabla DescribeTabla(Conexion& c, const Objeto& o, QStringList& nombre
         const bool texto = !entero
                            && (tipo.contains(QLatin1String("CHAR")) || tipo.contains(QLatin1String("CLOB"))
                                || tipo.contains(QLatin1String("TEXT")));
-        const bool ninguna = !entero && !texto && (tipo.isEmpty() || tipo.contains(QLatin1String("BLOB")));
+        const bool ninguna = !entero && !texto
+                             && (tipo.isEmpty() || tipo.contains(QLatin1String("BLOB"))
+                                 || (estricta && tipo == QLatin1String("ANY")));
         const bool real = !entero && !texto && !ninguna
                           && (tipo.contains(QLatin1String("REAL")) || tipo.contains(QLatin1String("FLOA"))
                               || tipo.contains(QLatin1String("DOUB")));

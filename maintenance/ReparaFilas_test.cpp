@@ -1134,34 +1134,53 @@ TEST_F(ReparaFilas, LasFilasQueListaElIndiceDeOtraTablaNoEntranEnLaDañada)
 // the table lacks is told lost.
 TEST_F(ReparaFilas, UnaFilaEditadaEnUnValorQueLeeComoElMismoNumeroNoSeTomaPorSuCopiaVieja)
 {
+    // A teacher's table of its own: a column that keeps any value as it
+    // is given (ANY in a strict table), one whose type reads as real only
+    // where letters other than the engine's own are made capitals. A free
+    // list is left behind it.
+    const char* estricta = "create table Notas (\"Index\" integer primary key, Nota any, Peso real) strict;";
+    const char* ligadura = "create table Notas (\"Index\" integer primary key, Nota \xef\xac\x82oat, Peso real);";
     struct Caso {
         const char* columna;
         const char* antes; // SQL literals
         const char* ahora;
+        const char* tabla = nullptr; // made by this statement, else Textos
     };
     const Caso casos[] = {{"Desc", "'3'", "'3.0'"},
                           {"Desc", "'12'", "' 12'"},
                           {"Categ1", "'07'", "'7'"},
-                          {"Cod", "12", "'12' || char(0) || 'ab'"}};
-    const QString tabla = QStringLiteral("Textos");
+                          {"Cod", "12", "'12' || char(0) || 'ab'"},
+                          {"Nota", "12", "'12.0'", estricta},
+                          {"Nota", "9007199254740993", "9007199254740992", ligadura}};
     for (const bool diario : {false, true})
         for (const Caso& caso : casos) {
-            SCOPED_TRACE(QStringLiteral("%1 %2 -> %3%4")
+            SCOPED_TRACE(QStringLiteral("%1 %2 -> %3%4%5")
                              .arg(QLatin1String(caso.columna), QLatin1String(caso.antes), QLatin1String(caso.ahora),
-                                  diario ? QStringLiteral(", en el diario") : QString())
+                                  diario ? QStringLiteral(", en el diario") : QString(),
+                                  caso.tabla ? QStringLiteral(", ") + QString::fromUtf8(caso.tabla) : QString())
                              .toStdString());
             const QString bd = Copia();
             for (const char* resto : {"-wal", "-shm"})
                 QFile::remove(bd + QLatin1String(resto));
             const qint64 k = 1000;
-            ASSERT_TRUE(antes_->value(tabla).contains(k));
+            const QString tabla = caso.tabla ? QStringLiteral("Notas") : QStringLiteral("Textos");
+            if (caso.tabla)
+                EjecutaEn(bd, QByteArray(caso.tabla)
+                                  + "with recursive n(i) as (select 1 union all select i + 1 from n where i < 3000) "
+                                    "insert into Notas select i, i, i / 7.0 from n; "
+                                    "create table Relleno (x); "
+                                    "with recursive n(i) as (select 1 union all select i + 1 from n where i < 300) "
+                                    "insert into Relleno select randomblob(3000) from n; "
+                                    "drop table Relleno;");
+            else
+                ASSERT_TRUE(antes_->value(tabla).contains(k));
             const auto [padre, donde] = PunteroHacia(bd, 4096, tabla, k);
             ASSERT_GT(padre, 0);
             const qint64 hoja = qFromBigEndian<quint32>(PaginaActual(bd, padre, 4096).constData() + donde);
             auto pon = [&](const char* valor) {
-                const QByteArray sql = QStringLiteral("pragma secure_delete=off; update Textos set \"%1\" = %2 "
-                                                      "where \"Index\" = %3;")
-                                           .arg(QLatin1String(caso.columna), QLatin1String(valor))
+                const QByteArray sql = QStringLiteral("pragma secure_delete=off; update %1 set \"%2\" = %3 "
+                                                      "where \"Index\" = %4;")
+                                           .arg(tabla, QLatin1String(caso.columna), QLatin1String(valor))
                                            .arg(k)
                                            .toUtf8();
                 if (diario)
