@@ -179,10 +179,19 @@ void Huellero::Entero(std::int64_t v)
 
 void Huellero::Real(double v)
 {
-    if (Columna() == 'T') {
+    const char c = Columna();
+    if (c == 'T') {
         char b[64];
         sqlite3_snprintf(int(sizeof b), b, "%!.15g", v);
         MezclaBytes(Valor::Texto, b, std::int64_t(std::strlen(b)));
+        return;
+    }
+    // A column of no affinity keeps 3.0 apart from 3: as stored.
+    if (c == '.') {
+        Tipo(Valor::Real);
+        std::uint64_t b = 0;
+        std::memcpy(&b, &v, sizeof b);
+        Mezcla(b);
         return;
     }
     MezclaReal(v);

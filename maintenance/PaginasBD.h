@@ -76,7 +76,8 @@ struct Huella {
 // as the text it turns into, a number written as a text in one of numeric
 // affinity as the number, a whole number in one of real affinity as a
 // real; else as stored, a text told from any other by its
-// bytes, a number by its value. Without columns, every value as stored.
+// bytes, a number by its value (in a column of no affinity, which keeps 3.0
+// apart from 3, by its kind too). Without columns, every value as stored.
 std::uint64_t HuellaDe(const std::vector<Valor>& valores, size_t cuantos, QByteArrayView columnas = {});
 // The same fingerprint built a value at a time, from values read elsewhere.
 class Huellero {

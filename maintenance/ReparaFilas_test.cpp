@@ -1135,11 +1135,13 @@ TEST_F(ReparaFilas, LasFilasQueListaElIndiceDeOtraTablaNoEntranEnLaDañada)
 TEST_F(ReparaFilas, UnaFilaEditadaEnUnValorQueLeeComoElMismoNumeroNoSeTomaPorSuCopiaVieja)
 {
     // A teacher's table of its own: a column that keeps any value as it
-    // is given (ANY in a strict table), one whose type reads as real only
-    // where letters other than the engine's own are made capitals. A free
-    // list is left behind it.
+    // is given (ANY in a strict table, or one of no type: 3 and 3.0 are
+    // two values there), one whose type reads as real only where letters
+    // other than the engine's own are made capitals. A free list is left
+    // behind it.
     const char* estricta = "create table Notas (\"Index\" integer primary key, Nota any, Peso real) strict;";
     const char* ligadura = "create table Notas (\"Index\" integer primary key, Nota \xef\xac\x82oat, Peso real);";
+    const char* sinTipo = "create table Notas (\"Index\" integer primary key, Nota, Peso real);";
     struct Caso {
         const char* columna;
         const char* antes; // SQL literals
@@ -1151,7 +1153,8 @@ TEST_F(ReparaFilas, UnaFilaEditadaEnUnValorQueLeeComoElMismoNumeroNoSeTomaPorSuC
                           {"Categ1", "'07'", "'7'"},
                           {"Cod", "12", "'12' || char(0) || 'ab'"},
                           {"Nota", "12", "'12.0'", estricta},
-                          {"Nota", "9007199254740993", "9007199254740992", ligadura}};
+                          {"Nota", "9007199254740993", "9007199254740992", ligadura},
+                          {"Nota", "3", "3.0", sinTipo}};
     for (const bool diario : {false, true})
         for (const Caso& caso : casos) {
             SCOPED_TRACE(QStringLiteral("%1 %2 -> %3%4%5")
