@@ -164,6 +164,9 @@ struct Caso {
     const char* nombre;
     const char* tabla = nullptr; // whose last leaf is lost
     bool conIndice = false;      // an index lists its keys
+    // The free list lost with the header's fields that lead to it (a torn
+    // write of page 1: it reads as empty), not with its trunk's page.
+    bool listaEnLaCabecera = false;
 };
 
 // The counter no repair may set a table below: its own, but where no key
@@ -184,6 +187,12 @@ void Daña(const Base& b, const QString& bd, const Caso& c)
 {
     const QByteArray ceros(b.tp, '\0');
     const qint64 tronco = Entero32(PaginaActual(bd, 1, b.tp), 32);
+    auto pierdeLaLista = [&] {
+        if (c.listaEnLaCabecera)
+            EscribePagina(bd, 1, b.tp, 32, QByteArray(8, '\0'));
+        else
+            EscribePagina(bd, tronco, b.tp, 0, ceros);
+    };
     switch (c.daño) {
     case Daño::HijoLibreSinTronco: {
         // Rows of the deleted middle of the table: their range is still in
@@ -194,12 +203,12 @@ void Daña(const Base& b, const QString& bd, const Caso& c)
         ASSERT_GT(padre, 0);
         ASSERT_GT(tronco, 0);
         LlevaA(bd, b.tp, padre, donde, libre);
-        EscribePagina(bd, tronco, b.tp, 0, ceros);
+        pierdeLaLista();
         break;
     }
     case Daño::Tronco:
         ASSERT_GT(tronco, 0);
-        EscribePagina(bd, tronco, b.tp, 0, ceros);
+        pierdeLaLista();
         break;
     case Daño::ContadoresYUltimaHoja: {
         const QList<qint64> hojas =
@@ -299,6 +308,12 @@ TEST_F(FilasBorradasYContadores, UnHijoQueLlevaAUnaPaginaLibreSinTroncoNoPierdeF
 TEST_F(FilasBorradasYContadores, SinElTroncoDeLaListaLibreLasFilasLegiblesSiguenEnSuTabla)
 {
     Prueba({Daño::Tronco, "tronco"});
+}
+
+TEST_F(FilasBorradasYContadores, ConLaListaLibrePerdidaEnLaCabeceraNoSeDanPorBorradasFilasVivas)
+{
+    Prueba({Daño::HijoLibreSinTronco, "hijo a página libre, lista perdida en la cabecera", nullptr, false, true});
+    Prueba({Daño::Tronco, "lista perdida en la cabecera", nullptr, false, true});
 }
 
 // A table no index speaks for, its free list lost and a child pointer of

@@ -717,11 +717,11 @@ public:
     }
 
     // Whether a list the header gives as empty lost its pages: a page no
-    // tree reaches reads as a trunk of the list, most of the pages it lists
-    // reached by no tree either (a pointer written over may lead a tree to
-    // one). The header's fields after a torn write of page 1, or an old copy
-    // of it, may give no list at all, and every free page would pass for
-    // one a tree lost.
+    // tree reaches reads as a trunk of the list, each page it lists one no
+    // index holds nor is a table's root (a pointer written over may lead a
+    // table's tree to one). The header's fields after a torn write of page
+    // 1, or an old copy of it, may give no list at all, and every free page
+    // would pass for one a tree lost.
     bool TroncoSuelto() const
     {
         if (Entero32(datos_ + 32) != 0)
@@ -734,14 +734,12 @@ public:
             const std::uint32_t siguiente = Entero32(d), n = Entero32(d + 4);
             if ((siguiente && !suelta(siguiente)) || n == 0 || n > std::uint32_t(util_ / 4 - 2))
                 continue;
-            std::uint32_t sueltas = 0;
             bool validas = true;
             for (std::uint32_t i = 0; i < n && validas; ++i) {
                 const std::uint32_t h = Entero32(d + 8 + 4 * i);
-                validas = Valida(h) && h >= 2 && h != p;
-                sueltas += suelta(h);
+                validas = Valida(h) && h >= 2 && h != p && uso_[h] == Libre && raices_[h] < 0;
             }
-            if (validas && 2 * sueltas > n)
+            if (validas)
                 return true;
         }
         return false;
