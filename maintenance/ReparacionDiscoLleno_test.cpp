@@ -151,11 +151,13 @@ namespace {
 using namespace ReparaFilasPrueba;
 
 // What a repair made of the file: each table's rows (less those sin takes
-// out), the rows kept apart, the counters.
+// out), the rows kept apart, the counters, the objects of its list of
+// tables as described there.
 struct Hecha {
     Contenido filas;
     QStringList aparte;
     QMap<QString, qint64> contadores;
+    QStringList esquema; // each object of the list of tables, with its description
 
     static Hecha De(const QString& ruta, const std::function<Contenido(Contenido)>& sin = {})
     {
@@ -165,12 +167,17 @@ struct Hecha {
             h.aparte << QStringLiteral("%1 %2 %3").arg(a.tablas.join(u','), QString::number(a.fila), a.valores.join(u' '));
         h.aparte.sort();
         h.contadores = ReparaFilasPrueba::Contadores(ruta);
+        sqlite3* db = Abre(ruta);
+        h.esquema = Textos(db, QStringLiteral("select type || ' ' || name || ' ' || tbl_name || ' ' || "
+                                              "coalesce(sql, '') from sqlite_master order by type, name;"));
+        sqlite3_close(db);
         return h;
     }
 };
 
 // A repair's file is the one another made: no row more or less in any
-// table, none changed, none more or less kept apart, no other counter.
+// table, none changed, none more or less kept apart, no other counter, no
+// object of the list of tables more, less or described otherwise.
 void ComoLaHecha(const Hecha& h, const Hecha& otra)
 {
     QStringList distintas;
@@ -192,6 +199,7 @@ void ComoLaHecha(const Hecha& h, const Hecha& otra)
     EXPECT_EQ(h.aparte.size(), otra.aparte.size());
     EXPECT_TRUE(h.aparte == otra.aparte);
     EXPECT_EQ(h.contadores, otra.contadores);
+    EXPECT_EQ(h.esquema, otra.esquema);
 }
 
 TEST(ReparacionDiscoLleno, NuncaSeCambiaPorUnArchivoQuePerdioFilas)
