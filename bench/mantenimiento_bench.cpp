@@ -15,6 +15,7 @@
 // repair's peak memory against the bare work's, goal 2x plus 50 MB: on
 // that file, on one in write-ahead mode whose counters' page is lost, the
 // log read for their floor, and on the one whose root of Preguntas is lost.
+#include "CarpetaBench.h"
 #include "Pareado.h"
 #include "PicoMemoria.h"
 #include "data/ControlVersiones.h"
@@ -67,7 +68,7 @@ struct Sentencia {
 };
 
 struct Banco {
-    QTemporaryDir dir;
+    QTemporaryDir& dir = CarpetaBench("bancos");
     QString ruta, imagenes;
 
     Banco()

@@ -835,6 +835,22 @@ long long CopiaSinRowid(Conexion& c, const Objeto& o, const QString& lista, Libr
     return copiadas;
 }
 
+// Whether the engine can read nothing of rowid table o: its root, as the
+// engine reads it from the file (not from a log), is no table page, and
+// every statement that reads the table stops there at its first step.
+bool RaizSinTabla(Conexion& c, const Objeto& o)
+{
+    QStringList modo;
+    if (o.raiz < 1 || o.sinRowid || !Columna(c.db, QStringLiteral("pragma main.journal_mode;"), modo) || modo.isEmpty()
+        || modo.front().compare(QLatin1String("wal"), Qt::CaseInsensitive) == 0)
+        return false;
+    const long long pagina = Escalar(c, QStringLiteral("pragma main.page_size;"), 0);
+    char tipo = 0;
+    const ArchivoRetenido archivo(c.db);
+    return pagina >= 512 && archivo.Lee((qint64(o.raiz) - 1) * pagina + (o.raiz == 1 ? 100 : 0), &tipo, 1) == 1
+           && tipo != 5 && tipo != 13;
+}
+
 // Rows of one table that the engine can still read: all at once when it can,
 // else forwards and backwards by row number up to the damage. Values are
 // copied, never the stored records as they are: the engine moves a whole
@@ -880,6 +896,10 @@ long long CopiaFilas(Conexion& c, const Objeto& o, LibroFilas& libro, const QStr
         return 0;
     if (o.sinRowid)
         return CopiaSinRowid(c, o, lista, libro, destino, perdida);
+    // Keys an index gives would each be tried, by halves, and fail at the
+    // root all the same: twice as many statements as rows, for none.
+    if (RaizSinTabla(c, o))
+        return copiadas;
     // Forwards and backwards up to the damage: the keys a scan reads, then
     // their rows by one statement bounded by their count (a bound by key
     // would step on into the damage before it is checked); by halves where
@@ -899,6 +919,11 @@ long long CopiaFilas(Conexion& c, const Objeto& o, LibroFilas& libro, const QStr
                                        .arg(t, lista, orden, asc ? QStringLiteral(">=") : QStringLiteral("<=")));
         const auto una = prepara(QStringLiteral("insert or ignore into nuevo.%1 (%2) select %2 from main.%1 "
                                                 "where rowid = ?;").arg(t, lista));
+        // The rows tramo copies, read alone: where a damaged page or record
+        // stops this read, it stops tramo there too, which then undoes what
+        // it wrote; read first, such a copy is not tried at all.
+        const auto lee = prepara(QStringLiteral("select %2 from main.%1 where rowid %4 ? order by rowid %3 limit ?;")
+                                     .arg(t, lista, orden, asc ? QStringLiteral(">=") : QStringLiteral("<=")));
         if (!claves || !tramo || !una)
             return false;
         // The run ends where the keys stop following each other: a cell of
@@ -921,9 +946,36 @@ long long CopiaFilas(Conexion& c, const Objeto& o, LibroFilas& libro, const QStr
             sqlite3_reset(claves.get());
             return rc == SQLITE_DONE;
         }
+        // How many rows a read of keys [i, j) of the run gets through
+        // before damage stops it; j - i where nothing stops it, or it stops
+        // for another reason (tramo then tells it as it would).
+        auto leidas = [&](std::size_t i, std::size_t j) -> std::size_t {
+            if (!lee)
+                return j - i;
+            sqlite3_bind_int64(lee.get(), 1, run[i]);
+            sqlite3_bind_int64(lee.get(), 2, std::int64_t(j - i));
+            std::size_t n = 0;
+            int rc;
+            while ((rc = sqlite3_step(lee.get())) == SQLITE_ROW)
+                ++n;
+            sqlite3_reset(lee.get());
+            return (rc & 0xff) == SQLITE_CORRUPT ? n : j - i;
+        };
         // A statement stopped by a damaged record is undone whole: its
-        // halves are copied again, down to the row.
-        auto copia = [&](auto&& self, std::size_t i, std::size_t j) -> void {
+        // halves are copied again, down to the row. legibles: how many rows
+        // a read from run[i] gets through, where one was made (else npos);
+        // the same read stops at the same place.
+        constexpr std::size_t npos = std::numeric_limits<std::size_t>::max();
+        auto copia = [&](auto&& self, std::size_t i, std::size_t j, std::size_t legibles) -> void {
+            if (legibles == npos)
+                legibles = leidas(i, j);
+            if (legibles < j - i) {
+                if (j - i > 1) {
+                    self(self, i, i + (j - i) / 2, legibles);
+                    self(self, i + (j - i) / 2, j, npos);
+                }
+                return;
+            }
             sqlite3_bind_int64(tramo.get(), 1, run[i]);
             sqlite3_bind_int64(tramo.get(), 2, std::int64_t(j - i));
             const Paso p = libro.Escritura(c.db, sqlite3_step(tramo.get()), destino);
@@ -932,12 +984,12 @@ long long CopiaFilas(Conexion& c, const Objeto& o, LibroFilas& libro, const QStr
             sqlite3_reset(tramo.get());
             if (p != Paso::Daño || j - i == 1)
                 return;
-            self(self, i, i + (j - i) / 2);
-            self(self, i + (j - i) / 2, j);
+            self(self, i, i + (j - i) / 2, npos);
+            self(self, i + (j - i) / 2, j, npos);
         };
         if (!desordenada) {
             sqlite3_reset(claves.get());
-            copia(copia, 0, run.size());
+            copia(copia, 0, run.size(), npos);
             return rc == SQLITE_DONE;
         }
         // The keys past the run are read on from where the scan stopped.
@@ -948,7 +1000,7 @@ long long CopiaFilas(Conexion& c, const Objeto& o, LibroFilas& libro, const QStr
         sqlite3_reset(claves.get());
         if (libro.Escritura(c.db, rc, destino) == Paso::Fallo)
             return true;
-        copia(copia, 0, run.size());
+        copia(copia, 0, run.size(), npos);
         for (const std::int64_t k : resto) {
             if (libro.Fallido())
                 return true;

@@ -5,6 +5,7 @@
 // were, and no copy of them beside; one that succeeds leaves no old log
 // beside the new file.
 #include "maintenance/ArchivoBD.h"
+#include "maintenance/DiarioWal.h"
 
 #include "data/BaseDanadaPrueba.h"
 #include "maintenance/ReparaFilasPrueba.h"
@@ -252,8 +253,8 @@ TEST(DiarioReparacion, LoQueSeContabaSinVolcarSigueContandose)
 {
     struct Caso {
         const char* nombre;
-        bool volcado;      // the log folded in beforehand
-        bool soloLectura;  // nothing made or removed in the folder
+        bool volcado; // the log folded in beforehand
+        bool soloLectura; // nothing made or removed in the folder
         bool abiertaEnOtro; // another program has it open
         ArchivoBD::Resultado resultado;
     };
@@ -829,5 +830,67 @@ TEST(DiarioReparacion, LosDiariosDelMotorNoSeTomanPorDañados)
                 EXPECT_EQ(despues, antes);
                 EXPECT_EQ(ArchivoBD::CompruebaIntegridad(bd), QStringLiteral("ok"));
             }
+}
+} // namespace
+
+namespace {
+// A change to the first page in a log the engine wrote: every frame after it
+// still reads, and a log nothing changes in is left byte for byte.
+TEST(DiarioWal, LaPrimeraPaginaCambiadaDejaLeerCadaMarcoDetras)
+{
+    QTemporaryDir dir;
+    const QString ruta = dir.filePath(QStringLiteral("BD.mdb"));
+    ReparaFilasPrueba::EscribeBaseLlena(ruta);
+    // The first page in the log, then frames of every kind after it.
+    ReparaFilasPrueba::DejaEnElDiario(ruta, "create table MisNotas (Alumno INTEGER, Nota REAL);"
+                                            "insert into MisNotas values (1, 7.5);");
+    ReparaFilasPrueba::CambiosEnElDiario(ruta);
+    const QString wal = ruta + QStringLiteral("-wal");
+    const DiarioWal::Diario antes = DiarioWal::Lee(wal);
+    const auto primeras = std::count(antes.paginas.begin(), antes.paginas.end(), 1u);
+    ASSERT_GT(primeras, 0);
+    ASSERT_NE(antes.paginas.back(), 1u);
+    const struct {
+        const char* nombre;
+        bool cambia;
+    } casos[] = {{"cambiada", true}, {"sin cambios", false}};
+    for (const auto& caso : casos) {
+        SCOPED_TRACE(caso.nombre);
+        const QString copia = dir.filePath(QStringLiteral("%1.mdb").arg(QString::fromLatin1(caso.nombre)));
+        for (const char* resto : {"", "-wal"})
+            ASSERT_TRUE(QFile::copy(ruta + QLatin1String(resto), copia + QLatin1String(resto)));
+        const QByteArray bytes = BytesDe(copia + QStringLiteral("-wal"));
+        int vistas = 0;
+        ASSERT_TRUE(DiarioWal::CambiaPrimeraPagina(copia + QStringLiteral("-wal"), [&](unsigned char* p) {
+            ++vistas;
+            if (caso.cambia)
+                qToBigEndian<quint32>(4242, p + 60); // the user version, read by nothing else
+            return caso.cambia;
+        }));
+        EXPECT_EQ(vistas, primeras);
+        const DiarioWal::Diario despues = DiarioWal::Lee(copia + QStringLiteral("-wal"));
+        EXPECT_EQ(despues.paginas, antes.paginas);
+        EXPECT_EQ(despues.tamaño, antes.tamaño);
+        const QByteArray ahora = BytesDe(copia + QStringLiteral("-wal"));
+        if (!caso.cambia) {
+            EXPECT_EQ(ahora, bytes);
+            continue;
+        }
+        // Only the first page's frames and the sums of the frames change.
+        ASSERT_EQ(ahora.size(), bytes.size());
+        const int tp = antes.pagina;
+        for (qint64 o = 32; o + 24 + tp <= bytes.size(); o += 24 + tp)
+            if (qFromBigEndian<quint32>(bytes.constData() + o) != 1)
+                EXPECT_EQ(ahora.mid(o, 16) + ahora.mid(o + 24, tp), bytes.mid(o, 16) + bytes.mid(o + 24, tp)) << o;
+        sqlite3* db = ReparaFilasPrueba::Abre(copia);
+        EXPECT_EQ(ReparaFilasPrueba::Textos(db, QStringLiteral("pragma user_version;")),
+                  QStringList{QStringLiteral("4242")});
+        sqlite3_close(db);
+        // Each row the log held, as the original pair reads.
+        const QString otra = dir.filePath(QStringLiteral("Original.mdb"));
+        for (const char* resto : {"", "-wal"})
+            ASSERT_TRUE(QFile::copy(ruta + QLatin1String(resto), otra + QLatin1String(resto)));
+        EXPECT_EQ(ReparaFilasPrueba::LeeContenido(copia), ReparaFilasPrueba::LeeContenido(otra));
+    }
 }
 } // namespace

@@ -77,7 +77,8 @@ void Marcos(const QString& ruta, const std::function<void(std::uint32_t pagina, 
         return;
     const auto* c = reinterpret_cast<const unsigned char*>(cabecera.constData());
     const quint32 pagina = qFromBigEndian<quint32>(c + 8);
-    if ((qFromBigEndian<quint32>(c) & ~quint32(1)) != kMagia || pagina < 512 || pagina > 65536 || (pagina & (pagina - 1)))
+    if ((qFromBigEndian<quint32>(c) & ~quint32(1)) != kMagia || pagina < 512 || pagina > 65536
+        || (pagina & (pagina - 1)))
         return;
     QByteArray leido(24 + qsizetype(pagina), '\0');
     char* m = leido.data();
@@ -102,13 +103,14 @@ std::uint64_t Alcance(qint64 tamaño, QByteArrayView cabecera, const Diario& d)
 }
 bool CambiaPrimeraPagina(const QString& ruta, const std::function<bool(unsigned char* pagina)>& cambia)
 {
+    // A frame at a time: the log may be as large as the database.
     QFile f(ruta);
-    if (!f.open(QIODevice::ReadWrite))
+    if (!f.open(QIODevice::ReadWrite | QIODevice::Unbuffered))
         return false;
-    QByteArray d = f.readAll();
-    if (d.size() < 32)
+    const QByteArray cabecera = f.read(32);
+    if (cabecera.size() < 32)
         return true;
-    auto* c = reinterpret_cast<unsigned char*>(d.data());
+    const auto* c = reinterpret_cast<const unsigned char*>(cabecera.constData());
     const quint32 magia = qFromBigEndian<quint32>(c);
     const quint32 pagina = qFromBigEndian<quint32>(c + 8);
     if ((magia & ~quint32(1)) != kMagia || pagina < 512 || pagina > 65536 || (pagina & (pagina - 1)))
@@ -118,24 +120,29 @@ bool CambiaPrimeraPagina(const QString& ruta, const std::function<bool(unsigned 
     // and as they are made again.
     quint32 antes[2] = {qFromBigEndian<quint32>(c + 24), qFromBigEndian<quint32>(c + 28)};
     quint32 ahora[2] = {antes[0], antes[1]};
-    bool cambiada = false;
-    for (qsizetype o = 32; o + 24 + qsizetype(pagina) <= d.size(); o += 24 + qsizetype(pagina)) {
-        unsigned char* m = c + o;
+    QByteArray marco(24 + qsizetype(pagina), '\0');
+    auto* m = reinterpret_cast<unsigned char*>(marco.data());
+    for (qint64 o = 32; f.seek(o) && f.read(marco.data(), marco.size()) == marco.size(); o += marco.size()) {
         if (qFromBigEndian<quint32>(m) == 0 || std::memcmp(m + 8, c + 16, 8) != 0)
             break;
         Suma(m, 8, grande, antes);
         Suma(m + 24, qsizetype(pagina), grande, antes);
         if (antes[0] != qFromBigEndian<quint32>(m + 16) || antes[1] != qFromBigEndian<quint32>(m + 20))
             break;
-        if (qFromBigEndian<quint32>(m) == 1)
-            cambiada = cambia(m + 24) || cambiada;
+        const bool primera = qFromBigEndian<quint32>(m) == 1;
+        const bool cambiada = primera && cambia(m + 24);
         Suma(m, 8, grande, ahora);
         Suma(m + 24, qsizetype(pagina), grande, ahora);
+        // Only what changes is written: a frame of the first page whole, the
+        // sums of each other. Before the first change they are the same.
+        if (!cambiada && ahora[0] == antes[0] && ahora[1] == antes[1])
+            continue;
         qToBigEndian<quint32>(ahora[0], m + 16);
         qToBigEndian<quint32>(ahora[1], m + 20);
+        const qint64 desde = primera ? 0 : 16, cuantos = primera ? marco.size() : 8;
+        if (!f.seek(o + desde) || f.write(marco.constData() + desde, cuantos) != cuantos)
+            return false;
     }
-    if (!cambiada)
-        return true;
-    return f.seek(0) && f.write(d) == d.size() && f.flush();
+    return f.flush();
 }
 } // namespace DiarioWal

@@ -245,6 +245,12 @@ bool TextosSanos(const std::vector<Valor>& valores)
         const auto* d = reinterpret_cast<const unsigned char*>(v.bytes.constData());
         const qsizetype n = v.bytes.size();
         for (qsizetype i = 0; i < n;) {
+            // Eight bytes at a time while none has its high bit: most texts
+            // are all ASCII.
+            if (std::uint64_t ocho = 0; i + 8 <= n && (std::memcpy(&ocho, d + i, 8), !(ocho & 0x8080808080808080ULL))) {
+                i += 8;
+                continue;
+            }
             const unsigned char c = d[i];
             int siguen = 0;
             std::uint32_t cp = 0;
@@ -957,8 +963,10 @@ public:
     }
 
     // The rows of a table leaf wherever it lies, read in place, its page
-    // left unmarked.
-    void HojaCualquiera(std::uint32_t p, std::vector<Fila>& filas)
+    // left unmarked; with valores, only the rows whose record's header, read
+    // on the page, does not show them to hold other than that many values
+    // with a text first.
+    void HojaCualquiera(std::uint32_t p, std::vector<Fila>& filas, int valores = 0)
     {
         int n = 0;
         const unsigned char* celdas = Pagina(p)[Cabecera(p)] == 13 ? Celdas(p, n) : nullptr;
@@ -966,7 +974,7 @@ public:
         for (int i = 0; celdas && i < n; ++i) {
             Fila f;
             desb.clear();
-            if (CeldaHoja(p, celdas, i, f, &desb)) {
+            if ((valores == 0 || PuedeSer(p, celdas, i, valores)) && CeldaHoja(p, celdas, i, f, &desb)) {
                 f.pagina = p;
                 filas.push_back(std::move(f));
             }
@@ -1087,8 +1095,13 @@ public:
 private:
     const unsigned char* Pagina(std::uint32_t p) const
     {
-        if (alivia_ && ++vistas_ % kVistasPorAlivio == 0)
-            alivia_();
+        if (alivia_ && p != vista_) {
+            vista_ = p;
+            if (++vistas_ * std::uint64_t(tamaño_) >= kBytesPorAlivio) {
+                vistas_ = 0;
+                alivia_();
+            }
+        }
         return p == parcial_ ? reinterpret_cast<const unsigned char*>(ultima_.constData()) : datos_ + qint64(p - 1) * tamaño_;
     }
     bool Valida(std::uint32_t p) const { return p >= 1 && p <= paginas_; }
@@ -1241,6 +1254,36 @@ private:
                 uso_[v] = Desbordamiento;
         }
         return true;
+    }
+
+    // False only where cell i of a table leaf reads, by its record's header
+    // alone, as no record of n values whose first is a text: it then gives
+    // no such row. True where that header cannot be read on the page.
+    bool PuedeSer(std::uint32_t p, const unsigned char* celdas, int i, int n) const
+    {
+        const int o = (celdas[2 * i] << 8) | celdas[2 * i + 1];
+        if (o < Cabecera(p) + 8 || o >= util_)
+            return true;
+        int pos = o;
+        std::int64_t carga = 0, rowid = 0;
+        if (!Varint(p, pos, carga) || carga < 0 || carga > 1000000000 || !Varint(p, pos, rowid))
+            return true;
+        const qsizetype local = std::min<qsizetype>(Local(carga, true), util_ - pos);
+        const unsigned char* d = Pagina(p) + pos;
+        qsizetype q = 0;
+        std::int64_t cabecera = 0, tipo = 0, primero = -1;
+        if (local <= 0 || !LeeVarint(d, local, q, cabecera) || cabecera < q || cabecera > local)
+            return true;
+        int vistos = 0;
+        while (q < cabecera) {
+            if (!LeeVarint(d, qsizetype(cabecera), q, tipo))
+                return true;
+            if (vistos++ == 0)
+                primero = tipo;
+            if (vistos > n)
+                return false;
+        }
+        return vistos == n && primero >= 13 && (primero & 1);
     }
 
     // Cell i of a table leaf; desb, when given, gathers its overflow pages
@@ -1642,11 +1685,14 @@ private:
 
     qint64 bytes_;
     Informe& inf_;
-    // The memory the pages read take is let go every so many pages asked
-    // for: a large file is not held in memory whole.
-    static constexpr unsigned kVistasPorAlivio = 4096;
+    // The memory the pages read take is let go every so many pages turned
+    // to (as many bytes as 4096 pages of 4 kB): a large file is not held in
+    // memory whole. Counted per page turned to, not per look at one: each
+    // release unmaps the whole file, to be mapped in again page by page.
+    static constexpr std::uint64_t kBytesPorAlivio = 4096 * 4096;
     std::function<void()> alivia_;
-    mutable unsigned vistas_ = 0;
+    mutable std::uint64_t vistas_ = 0;
+    mutable std::uint32_t vista_ = 0;
     const unsigned char* datos_ = nullptr;
     std::uint32_t parcial_ = 0; // the page a file cut short ends in, read from ultima_
     QByteArray ultima_;
@@ -1765,11 +1811,24 @@ bool EnHueco(const QList<Hueco>& huecos, std::int64_t k)
 // its live rows (one row or a few its key may have been written over).
 bool Refutadas(const Tabla& t, const std::vector<Entradas>& indices, const std::vector<Fila>& filas, int codificacion)
 {
+    // Only an index read whole refutes a row.
+    bool alguno = false;
+    for (size_t i = 0; i < indices.size() && i < t.indices.size() && !alguno; ++i)
+        alguno = indices[i].completa && !t.indices[i].parcial;
+    if (!alguno)
+        return false;
     std::vector<Valor> claves;
-    size_t refutadas = 0;
-    for (const Fila& f : filas)
+    const size_t n = filas.size();
+    size_t refutadas = 0, vistas = 0;
+    for (const Fila& f : filas) {
         refutadas += SegunIndices(t, indices, f, codificacion, claves) == Refuta;
-    return 2 * refutadas > filas.size();
+        ++vistas;
+        // Told once the rows left cannot change the answer: a sound leaf
+        // is weighed by half its rows and one.
+        if (2 * refutadas > n || 2 * (refutadas + n - vistas) <= n)
+            break;
+    }
+    return 2 * refutadas > n;
 }
 
 // What a table's lost keys and indexes say of a row found loose: a row of its
@@ -1899,7 +1958,7 @@ std::vector<Descripcion> Descripciones(QByteArrayView archivo, const std::functi
     std::vector<Fila> filas;
     for (std::uint32_t p = 1; p <= a.Paginas(); ++p) {
         filas.clear();
-        a.HojaCualquiera(p, filas);
+        a.HojaCualquiera(p, filas, 5);
         for (const Fila& f : filas) {
             const std::vector<Valor>& v = f.valores;
             if (v.size() != 5 || !texto(v[0]) || !texto(v[1]) || !texto(v[2]) || v[3].tipo != Valor::Entero
