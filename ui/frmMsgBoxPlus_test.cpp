@@ -331,12 +331,12 @@ TEST_F(MsgBoxPlusTest, UnInformeMasAltoQueLaPantallaSeDesplazaYElBotonSeVe)
         auto* aceptar = d->findChild<QPushButton*>(QStringLiteral("cmdButtons(0)"));
         ASSERT_TRUE(aceptar);
         EXPECT_TRUE(d->rect().contains(aceptar->geometry()));
-        EXPECT_EQ(QApplication::focusWidget(), aceptar);
+        EXPECT_EQ(d->focusWidget(), aceptar);
         auto* panel = d->findChild<QScrollArea*>();
         ASSERT_TRUE(panel);
         EXPECT_LE(panel->geometry().bottom(), aceptar->geometry().top());
         PulsaTecla(d, Qt::Key_Tab);
-        EXPECT_EQ(QApplication::focusWidget(), panel);
+        EXPECT_EQ(d->focusWidget(), panel);
         for (int i = 0; i < 40; ++i)
             PulsaTecla(d, Qt::Key_PageDown);
         const auto etiquetas = panel->widget()->findChildren<QLabel*>();
