@@ -8,9 +8,12 @@
 #include <QFile>
 #include <QFileInfo>
 #include <cerrno>
+#include <cstdarg>
 #include <cstdio>
+#include <fcntl.h>
 #include <sqlite3.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/types.h>
 #include <unistd.h>
 #include <vector>
@@ -142,6 +145,38 @@ int FallocateAnotado(int fd, off_t desde, off_t largo)
     return r;
 }
 
+// The engine's first hold of a database file, the shared range of its
+// lock bytes: a connection that waited while a repair or a compaction put
+// another file under the name would otherwise go on with the old file and
+// open the new file's log and journal by their names, writing the old
+// file's pages into them. A file no name leads to any more is refused.
+using Fcntl = int (*)(int, int, ...);
+Fcntl gFcntl = nullptr;
+constexpr off_t kPrimerCompartido = off_t(0x40000000) + 2;
+constexpr off_t kCompartidos = 510;
+
+int FcntlAnotado(int fd, int orden, ...)
+{
+    va_list args;
+    va_start(args, orden);
+    void* arg = va_arg(args, void*);
+    va_end(args);
+    const int r = gFcntl(fd, orden, arg);
+    if (r != 0 || orden != F_SETLK)
+        return r;
+    auto* cerrojo = static_cast<struct flock*>(arg);
+    if (cerrojo->l_type != F_RDLCK || cerrojo->l_start != kPrimerCompartido || cerrojo->l_len != kCompartidos)
+        return r;
+    struct stat st { };
+    if (::fstat(fd, &st) != 0 || st.st_nlink > 0)
+        return r;
+    struct flock suelta = *cerrojo;
+    suelta.l_type = F_UNLCK;
+    gFcntl(fd, F_SETLK, &suelta);
+    errno = ESTALE;
+    return -1;
+}
+
 // The engine's writes go through these from the first connection on.
 template <typename F>
 void Pon(sqlite3_vfs* vfs, const char* nombre, F& real, F anotado)
@@ -161,6 +196,7 @@ const bool kEscriturasAnotadas = [] {
     Pon<Write>(vfs, "write", gWrite, &WriteAnotado);
     Pon<Ftruncate>(vfs, "ftruncate", gFtruncate, &FtruncateAnotado);
     Pon<Fallocate>(vfs, "fallocate", gFallocate, &FallocateAnotado);
+    Pon<Fcntl>(vfs, "fcntl", gFcntl, &FcntlAnotado);
     return true;
 }();
 
@@ -219,6 +255,10 @@ QString MotivoSQLite(sqlite3* db, int rc, const QString& archivo)
     default:
         break;
     }
+    if (sistema == ESTALE && (rc & 0xff) == SQLITE_IOERR)
+        return QStringLiteral("%1 ha sido sustituido por otro archivo mientras se esperaba para usarlo (al repararlo o "
+                              "compactarlo, por ejemplo); cierre el programa y vuelva a abrirlo.")
+            .arg(archivo);
     if (sistema != 0 && (rc & 0xff) == SQLITE_IOERR)
         return QStringLiteral("Error de lectura o escritura en %1: %2.").arg(archivo, MotivoSistema(sistema));
     const char* texto = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
