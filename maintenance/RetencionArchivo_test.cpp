@@ -210,6 +210,16 @@ protected:
         if (enElDiario)
             ASSERT_TRUE(ConMarcos());
     }
+    // The file as the operation finds it: damaged for a repair; for a
+    // compaction, rows written and deleted still in its log.
+    void Prepara(bool reparacion, bool enElDiario)
+    {
+        if (reparacion)
+            Daña(enElDiario);
+        else
+            DejaEnElDiario(bd, "insert into Escrituras (n) values (-1), (-2); "
+                               "delete from Preguntas where \"Index\" < 500;");
+    }
     bool ConMarcos() const { return QFileInfo(bd + QStringLiteral("-wal")).size() > 32; }
 
     // Another program's write, with no wait for a busy file: whether its
@@ -328,11 +338,7 @@ TEST_F(RetencionArchivo, QuienEsperaAlArchivoNoPierdeSuEscrituraNiEstropeaLaNuev
                              Caso{"compaction, write-ahead log with frames", false, true}}) {
         SCOPED_TRACE(caso.nombre);
         Nueva();
-        if (caso.reparacion)
-            Daña(caso.enElDiario);
-        else
-            DejaEnElDiario(bd, "insert into Escrituras (n) values (-1), (-2); "
-                               "delete from Preguntas where \"Index\" < 500;");
+        ASSERT_NO_FATAL_FAILURE(Prepara(caso.reparacion, caso.enElDiario));
         if (caso.campo) {
             QFile f(bd);
             ASSERT_TRUE(f.open(QIODevice::ReadWrite));
@@ -665,11 +671,7 @@ TEST_F(RetencionArchivo, MatadaEnCadaPasoNoDejaRestosNiPierdeFilas)
                 ASSERT_GT(apuntes.size(), 2);
                 DañaPagina(bd, apuntes[apuntes.size() / 2], '\0');
             }
-            if (caso.reparacion)
-                Daña(caso.enElDiario);
-            else
-                DejaEnElDiario(bd, "insert into Escrituras (n) values (-1), (-2); "
-                                   "delete from Preguntas where \"Index\" < 500;");
+            ASSERT_NO_FATAL_FAILURE(Prepara(caso.reparacion, caso.enElDiario));
             if (caso.lista) {
                 // One that does not hold the teacher's own table's row.
                 for (qint64 p : Enteros(bd, QStringLiteral("select pageno from dbstat where name in ('sqlite_master', "
