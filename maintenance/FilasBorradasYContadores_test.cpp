@@ -412,6 +412,31 @@ TEST_F(FilasBorradasYContadores, UnHijoQueLlevaAUnaHojaLibreDeUnaTablaSinIndiceN
             }
 }
 
+// The header's fields that lead to the free list lost (a torn write of page
+// 1), every tree sound: the list's trunks, found where no tree reaches, still
+// tell its pages free. No row leaves its table for a deleted one of its range,
+// none is kept apart, and no free page is told unreadable.
+TEST_F(FilasBorradasYContadores, SinLaListaEnLaCabeceraNingunaFilaSaleDeSuTabla)
+{
+    for (const Base& b : bases_) {
+        SCOPED_TRACE(QStringLiteral("%1 %2").arg(b.tp).arg(b.wal ? "wal" : "delete").toStdString());
+        QTemporaryDir aqui;
+        const QString bd = aqui.filePath(QStringLiteral("BD.mdb"));
+        ASSERT_NO_FATAL_FAILURE(Copia(b.ruta, bd));
+        ASSERT_GT(Entero32(PaginaActual(bd, 1, b.tp), 32), 0);
+        EscribePagina(bd, 1, b.tp, 32, QByteArray(8, '\0'));
+        Reparada r;
+        ASSERT_NO_FATAL_FAILURE(ReparaYCompara(bd, b.antes, r));
+        const std::string registro = r.registro.join(u'\n').toStdString();
+        qint64 vivas = 0;
+        for (const Filas& f : b.antes)
+            vivas += f.size();
+        EXPECT_EQ(r.balance.enSuTabla, vivas) << registro;
+        EXPECT_EQ(r.balance.apartadasTotal, 0) << registro;
+        EXPECT_EQ(r.inf.paginasIlegibles, 0) << registro;
+    }
+}
+
 TEST_F(FilasBorradasYContadores, SinLaPaginaDeContadoresNingunoVuelveAtras)
 {
     Prueba({Daño::Contadores, "contadores"});

@@ -727,12 +727,16 @@ public:
     // index holds nor is a table's root (a pointer written over may lead a
     // table's tree to one). The header's fields after a torn write of page
     // 1, or an old copy of it, may give no list at all, and every free page
-    // would pass for one a tree lost.
-    bool TroncoSuelto() const
+    // would pass for one a tree lost. Each such trunk, and the pages it
+    // lists that no tree reaches, are taken as the list's: their deleted
+    // rows claim no live leaf's range, and no sound tree's rows go apart for
+    // them.
+    bool TroncoSuelto()
     {
         if (Entero32(datos_ + 32) != 0)
             return false;
         auto suelta = [&](std::uint32_t p) { return Valida(p) && p >= 2 && uso_[p] == Libre && SinArbol(p); };
+        std::vector<std::uint32_t> troncos;
         for (std::uint32_t p = 2; p <= paginas_; ++p) {
             if (!suelta(p))
                 continue;
@@ -746,9 +750,16 @@ public:
                 validas = Valida(h) && h >= 2 && h != p && uso_[h] == Libre && raices_[h] < 0;
             }
             if (validas)
-                return true;
+                troncos.push_back(p);
         }
-        return false;
+        for (std::uint32_t p : troncos) {
+            const unsigned char* d = Pagina(p);
+            for (std::uint32_t i = 0, n = Entero32(d + 4); i < n; ++i)
+                if (const std::uint32_t h = Entero32(d + 8 + 4 * i); suelta(h))
+                    uso_[h] = Lista;
+            uso_[p] = Lista;
+        }
+        return !troncos.empty();
     }
 
     // A page outside every tree (or, enLista, on the free list): its rows
