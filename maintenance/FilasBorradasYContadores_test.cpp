@@ -1284,3 +1284,41 @@ TEST(CopiasSueltas, UnaFilaVivaBajoUnaClaveQueElMotorCopioDeSuCopiaViejaNoSePier
     }
 }
 } // namespace
+
+namespace {
+// A few bytes of an interior page written over: the child pointer of a cell
+// led out of the file and the divider key beside it lowered to the first
+// key of the leaf it led to. The leaf, cut off, is on no free list read
+// whole: it was a live leaf, and nothing shows its rows deleted, whatever
+// range the damaged divider now gives. Each is in its table or kept apart.
+TEST(CopiasSueltas, UnaHojaCortadaPorUnDivisorDañadoNoPasaPorBorrada)
+{
+    for (int tp : kTamaños) {
+        SCOPED_TRACE(tp);
+        QTemporaryDir dir;
+        const QString bd = dir.filePath(QStringLiteral("BD.mdb"));
+        BaseConTextos(bd, tp, tp == 65536 ? 3000 : 600, "");
+        const Contenido antes = LeeContenido(bd);
+        const qint64 raiz = RaizDe(bd, QStringLiteral("Textos"));
+        const QByteArray pagina = PaginaActual(bd, raiz, tp);
+        ASSERT_EQ(pagina.at(0), char(5));
+        const int o = (uchar(pagina[12]) << 8) | uchar(pagina[13]);
+        const QList<qint64> claves = ClavesDeHoja(PaginaActual(bd, Entero32(pagina, o), tp));
+        ASSERT_GE(claves.size(), 4);
+        // The key's varint, of the same length: leading bytes that add no bits.
+        int largo = 1;
+        while (uchar(pagina[o + 4 + largo - 1]) & 0x80)
+            ++largo;
+        ASSERT_LT(claves.first(), 128);
+        QByteArray celda(4 + largo, char(0x80));
+        qToBigEndian<quint32>(0x7fff0000u, celda.data());
+        celda[4 + largo - 1] = char(claves.first());
+        EscribePagina(bd, raiz, tp, o, celda);
+        Reparada r;
+        ASSERT_NO_FATAL_FAILURE(ReparaYCompara(bd, antes, r));
+        const Balance b = Compara(antes, antes, r.despues, r.apartadas);
+        EXPECT_EQ(b.perdidas.mid(0, 8).join(u' ').toStdString(), "") << r.registro.join(u'\n').toStdString();
+        EXPECT_TRUE(r.registro.filter(QStringLiteral("borrada")).isEmpty()) << r.registro.join(u'\n').toStdString();
+    }
+}
+} // namespace

@@ -2357,18 +2357,15 @@ Informe Lee(QByteArrayView archivo, const QList<Tabla>& tablas, const QList<std:
                 aparte(f, std::move(suyas));
         }
         // A row shown not to be live in the tables that may have lost it.
-        // Where the free list was not read whole, this page may as well be
-        // a live leaf whose pointer was written over (its table's tree then
-        // led elsewhere, and shows no loss): kept apart with the tables it
-        // fits, but a copy of a row a tree gave (nothing of it is lost) and
-        // one no table can hold.
+        // This page is on no free list read whole: it may be a live leaf
+        // whose pointer was written over (its table's tree then led
+        // elsewhere, and shows no loss), or whose divider was (the range
+        // the tree gives it moved): kept apart with the tables it fits, but
+        // a copy of a row a tree gave (nothing of it is lost) and one no
+        // table can hold.
         auto borrada = [&](Fila& f) {
             if (!alcanzan.empty()) {
                 aparte(f, alcanzan);
-                return;
-            }
-            if (listaEntera) {
-                ++inf.filasBorradas;
                 return;
             }
             std::vector<int> suyas;
