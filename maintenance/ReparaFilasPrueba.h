@@ -1,7 +1,8 @@
 #pragma once
 // What a repair must keep and must not invent, read from the real database
-// before and after it: every row of every table by key, as stored (the key
-// that aliases the row number reads as NULL, as on the page), the rows the
+// before and after it: every row of every table by key (a table without row
+// numbers by its INTEGER key), as stored (the key that aliases the row
+// number reads as NULL, as on the page), the rows the
 // engine could still read from the damaged file, and the rows kept apart.
 #include "data/BaseDanadaPrueba.h"
 #include "maintenance/ArchivoBD.h"
@@ -92,6 +93,20 @@ inline QString Columnas(sqlite3* db, const QString& tabla)
     return cols.join(QStringLiteral(" || char(31) || "));
 }
 
+// What a table's rows are counted by: the row number, or, in a table
+// without row numbers keyed by one INTEGER column, that column.
+inline QString Clave(sqlite3* db, const QString& tabla)
+{
+    const QStringList sin = Textos(db, QStringLiteral("select name from pragma_table_list where schema = 'main' and wr = 1 "
+                                                      "and name = '%1';").arg(tabla));
+    if (sin.isEmpty())
+        return QStringLiteral("rowid");
+    const QStringList clave = Textos(db, QStringLiteral("select name from pragma_table_info('%1') where pk > 0 and "
+                                                        "upper(type) = 'INTEGER' and (select count(*) from "
+                                                        "pragma_table_info('%1') where pk > 0) = 1;").arg(tabla));
+    return clave.isEmpty() ? QStringLiteral("rowid") : QStringLiteral("\"%1\"").arg(clave.front());
+}
+
 inline void LeeFilas(sqlite3_stmt* st, Filas& r)
 {
     while (st && sqlite3_step(st) == SQLITE_ROW)
@@ -106,7 +121,7 @@ inline Contenido LeeContenido(const QString& ruta)
     sqlite3* db = Abre(ruta);
     for (const QString& t : Tablas(db)) {
         sqlite3_stmt* st = nullptr;
-        sqlite3_prepare_v2(db, QStringLiteral("select rowid, %1 from \"%2\";").arg(Columnas(db, t), t).toUtf8().constData(),
+        sqlite3_prepare_v2(db, QStringLiteral("select %3, %1 from \"%2\";").arg(Columnas(db, t), t, Clave(db, t)).toUtf8().constData(),
                            -1, &st, nullptr);
         LeeFilas(st, c[t]);
         sqlite3_finalize(st);
@@ -127,8 +142,8 @@ inline Contenido ContenidoLegible(const QString& ruta, const Contenido& antes)
     for (auto t = antes.cbegin(); t != antes.cend(); ++t) {
         sqlite3_stmt* st = nullptr;
         if (sqlite3_prepare_v2(db,
-                               QStringLiteral("select rowid, %1 from \"%2\";")
-                                   .arg(Columnas(db, t.key()), t.key())
+                               QStringLiteral("select %3, %1 from \"%2\";")
+                                   .arg(Columnas(db, t.key()), t.key(), Clave(db, t.key()))
                                    .toUtf8()
                                    .constData(),
                                -1, &st, nullptr)
@@ -141,8 +156,8 @@ inline Contenido ContenidoLegible(const QString& ruta, const Contenido& antes)
         }
         sqlite3_finalize(st);
         st = nullptr;
-        if (sqlite3_prepare_v2(db, QStringLiteral("select rowid, %1 from \"%2\" where rowid = ?;")
-                                       .arg(Columnas(db, t.key()), t.key()).toUtf8().constData(), -1, &st, nullptr)
+        if (sqlite3_prepare_v2(db, QStringLiteral("select %3, %1 from \"%2\" where %3 = ?;")
+                                       .arg(Columnas(db, t.key()), t.key(), Clave(db, t.key())).toUtf8().constData(), -1, &st, nullptr)
             != SQLITE_OK)
             continue;
         for (auto f = t->cbegin(); f != t->cend(); ++f) {
@@ -238,10 +253,17 @@ inline Balance Compara(const Contenido& antes, const Contenido& legibles, const 
         }
     }
     QSet<QString> aparte;
-    for (const Apartada& a : apartadas)
+    for (const Apartada& a : apartadas) {
+        // Kept apart as a row of a table whose description was lost: the
+        // row of whichever table held it as it reads.
+        const bool sinTabla = a.tablas.contains(QStringLiteral("(tabla sin descripción)"));
+        for (auto t = antes.cbegin(); sinTabla && t != antes.cend(); ++t)
+            if (t->contains(a.fila) && MismosValores(t->value(a.fila), a.valores))
+                aparte.insert(QStringLiteral("%1 %2").arg(t.key()).arg(a.fila));
         for (const QString& t : a.tablas)
             if (antes.value(t).contains(a.fila) && MismosValores(antes.value(t).value(a.fila), a.valores))
                 aparte.insert(QStringLiteral("%1 %2").arg(t).arg(a.fila));
+    }
     b.apartadasTotal = apartadas.size();
     for (auto t = legibles.cbegin(); t != legibles.cend(); ++t)
         for (auto f = t->cbegin(); f != t->cend(); ++f) {
