@@ -11,11 +11,13 @@
 #include <cstdarg>
 #include <cstdio>
 #include <fcntl.h>
+#include <mutex>
 #include <sqlite3.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/types.h>
 #include <unistd.h>
+#include <unordered_map>
 #include <vector>
 
 namespace {
@@ -146,12 +148,65 @@ int FallocateAnotado(int fd, off_t desde, off_t largo)
 }
 
 // The engine's first hold of a database file, the shared range of its
-// lock bytes: a connection that waited while a repair or a compaction put
-// another file under the name would otherwise go on with the old file and
-// open the new file's log and journal by their names, writing the old
-// file's pages into them. A file no name leads to any more is refused.
+// lock bytes: a connection that waited while a repair, a compaction or a
+// restore put another file under the name would otherwise go on with the
+// old file and open the new file's log and journal by their names, writing
+// the old file's pages into them. A file the name it was opened by no longer
+// leads to is refused: removed, or kept under another name only (a restore
+// keeps the earlier file so).
 using Fcntl = int (*)(int, int, ...);
 Fcntl gFcntl = nullptr;
+using Open = int (*)(const char*, int, int);
+Open gOpen = nullptr;
+using Close = int (*)(int);
+Close gClose = nullptr;
+// The name each descriptor the engine holds was opened by.
+std::mutex gNombresMutex;
+std::unordered_map<int, QByteArray> gNombres;
+
+int OpenAnotado(const char* nombre, int flags, int modo)
+{
+    const int fd = gOpen(nombre, flags, modo);
+    if (fd >= 0 && nombre) {
+        const std::lock_guard<std::mutex> l(gNombresMutex);
+        gNombres[fd] = QByteArray(nombre);
+    }
+    return fd;
+}
+int CloseAnotado(int fd)
+{
+    {
+        const std::lock_guard<std::mutex> l(gNombresMutex);
+        gNombres.erase(fd);
+    }
+    return gClose(fd);
+}
+
+// Whether the file fd holds is one its name no longer leads to.
+bool SinSuNombre(int fd)
+{
+    const int antes = errno;
+    struct stat st { };
+    if (::fstat(fd, &st) != 0) {
+        errno = antes;
+        return false;
+    }
+    if (st.st_nlink == 0)
+        return true;
+    QByteArray nombre;
+    {
+        const std::lock_guard<std::mutex> l(gNombresMutex);
+        const auto i = gNombres.find(fd);
+        if (i == gNombres.end())
+            return false;
+        nombre = i->second;
+    }
+    struct stat n { };
+    const bool otro = ::stat(nombre.constData(), &n) != 0 ? errno == ENOENT || errno == ENOTDIR
+                                                           : n.st_dev != st.st_dev || n.st_ino != st.st_ino;
+    errno = antes;
+    return otro;
+}
 constexpr off_t kPrimerCompartido = off_t(0x40000000) + 2;
 constexpr off_t kCompartidos = 510;
 
@@ -167,8 +222,7 @@ int FcntlAnotado(int fd, int orden, ...)
     auto* cerrojo = static_cast<struct flock*>(arg);
     if (cerrojo->l_type != F_RDLCK || cerrojo->l_start != kPrimerCompartido || cerrojo->l_len != kCompartidos)
         return r;
-    struct stat st { };
-    if (::fstat(fd, &st) != 0 || st.st_nlink > 0)
+    if (!SinSuNombre(fd))
         return r;
     struct flock suelta = *cerrojo;
     suelta.l_type = F_UNLCK;
@@ -196,6 +250,8 @@ const bool kEscriturasAnotadas = [] {
     Pon<Write>(vfs, "write", gWrite, &WriteAnotado);
     Pon<Ftruncate>(vfs, "ftruncate", gFtruncate, &FtruncateAnotado);
     Pon<Fallocate>(vfs, "fallocate", gFallocate, &FallocateAnotado);
+    Pon<Open>(vfs, "open", gOpen, &OpenAnotado);
+    Pon<Close>(vfs, "close", gClose, &CloseAnotado);
     Pon<Fcntl>(vfs, "fcntl", gFcntl, &FcntlAnotado);
     return true;
 }();
