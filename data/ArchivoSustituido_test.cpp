@@ -88,10 +88,13 @@ struct Retenedor {
 };
 
 // The file put aside in rollback mode, as a repair leaves it; the program
-// that waited turns it to write-ahead mode, as the programs do.
+// that waited turns it to write-ahead mode, as the programs do. A restore of
+// a backup keeps the earlier file under a second name: no name it was opened
+// by leads to it either.
 TEST(ArchivoSustituido, QuienEsperabaNoEscribeEnElArchivoApartado)
 {
-    {
+    for (const bool otroNombre : {false, true}) {
+        SCOPED_TRACE(otroNombre ? "con otro nombre" : "sin nombre");
         BasePrueba base{false};
         QString motivo;
         ASSERT_TRUE(base.AbrePreparada(&motivo, u"actual"_s, BasePrueba::AActual)) << motivo.toStdString();
@@ -113,88 +116,30 @@ TEST(ArchivoSustituido, QuienEsperabaNoEscribeEnElArchivoApartado)
 
         Retenedor repara(ruta);
         ASSERT_GT(repara.pid, 0);
+        // Opened before the swap, so it holds the earlier file however late
+        // its statement starts to wait.
+        sqlite3* esperando = Abre(ruta);
         int rcEspera = SQLITE_OK;
         QString dicho;
         std::thread espera([&] {
-            sqlite3* db = Abre(ruta);
-            rcEspera = sqlite3_exec(db,
+            rcEspera = sqlite3_exec(esperando,
                                     "pragma journal_mode=wal; create table DelQueEsperaba (x); "
                                     "insert into DelQueEsperaba values (1);",
                                     nullptr, nullptr, nullptr);
             if (rcEspera != SQLITE_OK)
-                dicho = MotivoSQLite(db, sqlite3_extended_errcode(db), ruta);
-            sqlite3_close(db);
+                dicho = MotivoSQLite(esperando, sqlite3_extended_errcode(esperando), ruta);
+            sqlite3_close(esperando);
         });
         ::usleep(300 * 1000);
-        // The repair's swap; then a program opens the new file and writes.
-        ASSERT_EQ(::rename(QFile::encodeName(nuevo).constData(), QFile::encodeName(ruta).constData()), 0);
-        sqlite3* otro = Abre(ruta);
-        EXPECT_EQ(Uno(otro, "pragma journal_mode=wal"), u"wal"_s);
-        EXPECT_EQ(sqlite3_exec(otro, "create table DelOtro (x)", nullptr, nullptr, nullptr),
-                  SQLITE_OK);
-        repara.Suelta();
-        espera.join();
-
-        EXPECT_NE(rcEspera, SQLITE_OK);
-        EXPECT_TRUE(dicho.contains(u"ha sido sustituido por otro archivo"_s)) << dicho.toStdString();
-        EXPECT_EQ(Uno(otro, "pragma integrity_check"), u"ok"_s);
-        EXPECT_EQ(Uno(otro, "select count(*) from sqlite_master"), QString::number(antes.toInt() + 1));
-        sqlite3_close(otro);
-        sqlite3* luego = Abre(ruta);
-        EXPECT_EQ(Uno(luego, "pragma integrity_check"), u"ok"_s);
-        EXPECT_EQ(Uno(luego, "select count(*) from sqlite_master"), QString::number(antes.toInt() + 1));
-        sqlite3_close(luego);
-    }
-}
-
-// As above, but the file put aside keeps a second name, as a restore of a
-// backup leaves the earlier file: no name it was opened by leads to it.
-TEST(ArchivoSustituido, QuienEsperabaNoEscribeEnElArchivoQueGuardaOtroNombre)
-{
-    {
-        BasePrueba base{false};
-        QString motivo;
-        ASSERT_TRUE(base.AbrePreparada(&motivo, u"actual"_s, BasePrueba::AActual)) << motivo.toStdString();
-        base.bd.CloseEx();
-        const QString ruta = base.ruta;
-        const QString nuevo = QFileInfo(ruta).absolutePath() + u"/nuevo.mdb"_s;
-        ASSERT_TRUE(QFile::copy(ruta, nuevo));
-        {
-            sqlite3* db = Abre(ruta);
-            EXPECT_EQ(Uno(db, "pragma journal_mode=delete"), u"delete"_s);
-            sqlite3_close(db);
+        if (otroNombre) {
+            const QString aparte = QFileInfo(ruta).absolutePath() + u"/anterior.mdb"_s;
+            ASSERT_EQ(::link(QFile::encodeName(ruta).constData(), QFile::encodeName(aparte).constData()), 0);
         }
-        const QString antes = [&] {
-            sqlite3* db = Abre(nuevo);
-            const QString n = Uno(db, "select count(*) from sqlite_master");
-            sqlite3_close(db);
-            return n;
-        }();
-
-        Retenedor repara(ruta);
-        ASSERT_GT(repara.pid, 0);
-        int rcEspera = SQLITE_OK;
-        QString dicho;
-        std::thread espera([&] {
-            sqlite3* db = Abre(ruta);
-            rcEspera = sqlite3_exec(db,
-                                    "pragma journal_mode=wal; create table DelQueEsperaba (x); "
-                                    "insert into DelQueEsperaba values (1);",
-                                    nullptr, nullptr, nullptr);
-            if (rcEspera != SQLITE_OK)
-                dicho = MotivoSQLite(db, sqlite3_extended_errcode(db), ruta);
-            sqlite3_close(db);
-        });
-        ::usleep(300 * 1000);
-        // The second name first, then the swap; then a program opens the new
-        // file and writes.
-        const QString aparte = QFileInfo(ruta).absolutePath() + u"/anterior.mdb"_s;
-        ASSERT_EQ(::link(QFile::encodeName(ruta).constData(), QFile::encodeName(aparte).constData()), 0);
+        // The swap; then a program opens the new file and writes.
         ASSERT_EQ(::rename(QFile::encodeName(nuevo).constData(), QFile::encodeName(ruta).constData()), 0);
         sqlite3* otro = Abre(ruta);
         EXPECT_EQ(Uno(otro, "pragma journal_mode=wal"), u"wal"_s);
-        EXPECT_EQ(sqlite3_exec(otro, "create table DelOtro (x)", nullptr, nullptr, nullptr),
-                  SQLITE_OK);
+        EXPECT_EQ(sqlite3_exec(otro, "create table DelOtro (x)", nullptr, nullptr, nullptr), SQLITE_OK);
         repara.Suelta();
         espera.join();
 
