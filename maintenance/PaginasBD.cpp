@@ -134,9 +134,10 @@ void Huellero::MezclaEntero(std::int64_t v)
 
 void Huellero::MezclaReal(double v)
 {
-    // Whole within the range of an integer (2^63 itself is not): the value
-    // a column of integer affinity keeps it as.
-    if (v >= -9223372036854775808.0 && v < 9223372036854775808.0 && double(std::int64_t(v)) == v) {
+    // Whole within the range of an integer: the value a column of integer
+    // affinity keeps it as. Not at either end: 2^63 is past it, and the
+    // engine keeps -2^63 a real there.
+    if (v > -9223372036854775808.0 && v < 9223372036854775808.0 && double(std::int64_t(v)) == v) {
         MezclaEntero(std::int64_t(v));
         return;
     }

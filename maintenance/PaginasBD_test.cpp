@@ -89,8 +89,9 @@ std::uint64_t Huella(const Valor& v, char columna)
 // declaration, into a column of each affinity: the fingerprint of the value
 // as it was is the fingerprint of what the engine keeps of it there (a row
 // copied into that table is still known), and two values the engine keeps
-// as different (IS false) have different fingerprints (a changed row is not
-// taken for its old copy).
+// as different (IS false, or of two kinds: -2^63 as an integer and as a
+// real, which IS takes for one) have different fingerprints (a changed row
+// is not taken for its old copy).
 TEST(HuellaDeFila, CadaValorComoLoGuardaElMotorEnSuColumna)
 {
     const double pi = std::acos(-1.0);
@@ -159,7 +160,7 @@ TEST(HuellaDeFila, CadaValorComoLoGuardaElMotorEnSuColumna)
                 mal << QStringLiteral("%1: %2 guardado como %3 no se reconoce")
                            .arg(donde, Dice(valores[i]), Dice(guardados[i]));
         sqlite3_stmt* es = nullptr;
-        ASSERT_EQ(sqlite3_prepare_v2(db, "select ?1 is ?2;", -1, &es, nullptr), SQLITE_OK);
+        ASSERT_EQ(sqlite3_prepare_v2(db, "select ?1 is ?2 and typeof(?1) = typeof(?2);", -1, &es, nullptr), SQLITE_OK);
         for (size_t i = 0; i < guardados.size(); ++i)
             for (size_t j = i + 1; j < guardados.size(); ++j) {
                 Enlaza(es, 1, guardados[i]);

@@ -1154,7 +1154,9 @@ TEST_F(ReparaFilas, UnaFilaEditadaEnUnValorQueLeeComoElMismoNumeroNoSeTomaPorSuC
                           {"Cod", "12", "'12' || char(0) || 'ab'"},
                           {"Nota", "12", "'12.0'", estricta},
                           {"Nota", "9007199254740993", "9007199254740992", ligadura},
-                          {"Nota", "3", "3.0", sinTipo}};
+                          {"Nota", "3", "3.0", sinTipo},
+                          // -2^63 a column of integer affinity keeps as a real.
+                          {"Cod", "-9223372036854775808", "-9223372036854775808.0"}};
     for (const bool diario : {false, true})
         for (const Caso& caso : casos) {
             SCOPED_TRACE(QStringLiteral("%1 %2 -> %3%4%5")
