@@ -412,28 +412,75 @@ TEST_F(FilasBorradasYContadores, UnHijoQueLlevaAUnaHojaLibreDeUnaTablaSinIndiceN
             }
 }
 
+// Takes rows into the table of texts, in the file's journal mode, until the
+// first trunk of the free list lists no page (its pages all taken; the engine
+// takes the trunk itself only at the next page it needs) while another trunk
+// follows it: false where the list has a single trunk.
+bool VaciaElPrimerTronco(const QString& bd, int tp, bool wal)
+{
+    const qint64 primero = Entero32(PaginaActual(bd, 1, tp), 32);
+    const QByteArray tronco = PaginaActual(bd, primero, tp);
+    if (primero <= 0 || Entero32(tronco, 0) == 0)
+        return false;
+    sqlite3* db = nullptr;
+    sqlite3_open(QFile::encodeName(bd).constData(), &db);
+    RegistraFuncionesAccess(db);
+    sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+    auto libres = [&] {
+        sqlite3_stmt* st = nullptr;
+        sqlite3_prepare_v2(db, "pragma freelist_count;", -1, &st, nullptr);
+        const qint64 n = st && sqlite3_step(st) == SQLITE_ROW ? sqlite3_column_int64(st, 0) : -1;
+        sqlite3_finalize(st);
+        return n;
+    };
+    bool bien = sqlite3_exec(db, wal ? "pragma journal_mode=wal; pragma wal_autocheckpoint=0; begin;" : "begin;",
+                             nullptr, nullptr, nullptr) == SQLITE_OK;
+    // The pages of the other trunks: the engine takes pages from the first.
+    const qint64 resto = libres() - 1 - Entero32(tronco, 4);
+    // Rows small enough that each takes at most one page.
+    const QByteArray fila = "insert into Textos (Cod, Creador, Texto, \"Desc\", Categ) values (1, 77, 'Nuevo ' || "
+                            "hex(randomblob(" + QByteArray::number(tp / 16) + ")), 'Nuevo', 1);";
+    while (bien && libres() > resto + 1)
+        bien = sqlite3_exec(db, fila.constData(), nullptr, nullptr, nullptr) == SQLITE_OK;
+    bien = bien && libres() == resto + 1 && sqlite3_exec(db, "commit;", nullptr, nullptr, nullptr) == SQLITE_OK;
+    sqlite3_close(db);
+    return bien;
+}
+
 // The header's fields that lead to the free list lost (a torn write of page
 // 1), every tree sound: the list's trunks, found where no tree reaches, still
-// tell its pages free. No row leaves its table for a deleted one of its range,
+// tell its pages free, a trunk that lists no page too where a trunk of the
+// list leads to it. No row leaves its table for a deleted one of its range,
 // none is kept apart, and no free page is told unreadable.
 TEST_F(FilasBorradasYContadores, SinLaListaEnLaCabeceraNingunaFilaSaleDeSuTabla)
 {
-    for (const Base& b : bases_) {
-        SCOPED_TRACE(QStringLiteral("%1 %2").arg(b.tp).arg(b.wal ? "wal" : "delete").toStdString());
-        QTemporaryDir aqui;
-        const QString bd = aqui.filePath(QStringLiteral("BD.mdb"));
-        ASSERT_NO_FATAL_FAILURE(Copia(b.ruta, bd));
-        ASSERT_GT(Entero32(PaginaActual(bd, 1, b.tp), 32), 0);
-        EscribePagina(bd, 1, b.tp, 32, QByteArray(8, '\0'));
-        Reparada r;
-        ASSERT_NO_FATAL_FAILURE(ReparaYCompara(bd, b.antes, r));
-        const std::string registro = r.registro.join(u'\n').toStdString();
-        qint64 vivas = 0;
-        for (const Filas& f : b.antes)
-            vivas += f.size();
-        EXPECT_EQ(r.balance.enSuTabla, vivas) << registro;
-        EXPECT_EQ(r.balance.apartadasTotal, 0) << registro;
-        EXPECT_EQ(r.inf.paginasIlegibles, 0) << registro;
+    for (bool troncoVacio : {false, true}) {
+        int vaciados = 0;
+        for (const Base& b : bases_) {
+            SCOPED_TRACE(QStringLiteral("%1 %2%3").arg(b.tp).arg(b.wal ? "wal" : "delete")
+                             .arg(troncoVacio ? ", un tronco vacío" : "").toStdString());
+            QTemporaryDir aqui;
+            const QString bd = aqui.filePath(QStringLiteral("BD.mdb"));
+            ASSERT_NO_FATAL_FAILURE(Copia(b.ruta, bd));
+            if (troncoVacio && !VaciaElPrimerTronco(bd, b.tp, b.wal))
+                continue;
+            vaciados += troncoVacio;
+            const Contenido antes = troncoVacio ? LeeContenido(bd) : b.antes;
+            ASSERT_GT(Entero32(PaginaActual(bd, 1, b.tp), 32), 0);
+            EscribePagina(bd, 1, b.tp, 32, QByteArray(8, '\0'));
+            Reparada r;
+            ASSERT_NO_FATAL_FAILURE(ReparaYCompara(bd, antes, r));
+            const std::string registro = r.registro.join(u'\n').toStdString();
+            qint64 vivas = 0;
+            for (const Filas& f : antes)
+                vivas += f.size();
+            EXPECT_EQ(r.balance.enSuTabla, vivas) << registro;
+            EXPECT_EQ(r.balance.apartadasTotal, 0) << registro;
+            EXPECT_EQ(r.inf.paginasIlegibles, 0) << registro;
+        }
+        // The smallest pages hold lists of more than one trunk.
+        if (troncoVacio)
+            EXPECT_GE(vaciados, 2);
     }
 }
 

@@ -753,6 +753,38 @@ public:
             if (validas)
                 troncos.push_back(p);
         }
+        // A trunk whose pages were all taken lists none: it reads as one
+        // only by its place in the chain (a zeroed page reads the same on
+        // its own). The engine takes pages from the first trunk, so it is
+        // the one that leads to the rest, or one a trunk found leads to.
+        std::vector<bool> tronco(size_t(paginas_) + 1, false);
+        for (std::uint32_t p : troncos)
+            tronco[p] = true;
+        // Not a page that reads as a tree's: a trunk's first byte is the
+        // high byte of a page number.
+        auto sinHojas = [&](std::uint32_t p) {
+            if (!suelta(p) || tronco[p])
+                return false;
+            const std::uint8_t tipo = Pagina(p)[0];
+            return Entero32(Pagina(p) + 4) == 0 && tipo != 2 && tipo != 5 && tipo != 10 && tipo != 13;
+        };
+        for (size_t i = 0; i < troncos.size(); ++i)
+            if (const std::uint32_t s = Entero32(Pagina(troncos[i])); sinHojas(s)) {
+                tronco[s] = true;
+                troncos.push_back(s);
+            }
+        std::vector<std::pair<std::uint32_t, std::uint32_t>> llevan; // (the page it leads to, the page)
+        for (std::uint32_t p = 2; !troncos.empty() && p <= paginas_; ++p)
+            if (sinHojas(p) && Valida(Entero32(Pagina(p))))
+                llevan.emplace_back(Entero32(Pagina(p)), p);
+        std::sort(llevan.begin(), llevan.end());
+        for (size_t i = 0; i < troncos.size(); ++i)
+            for (auto l = std::lower_bound(llevan.begin(), llevan.end(), std::make_pair(troncos[i], std::uint32_t(0)));
+                 l != llevan.end() && l->first == troncos[i]; ++l)
+                if (!tronco[l->second]) {
+                    tronco[l->second] = true;
+                    troncos.push_back(l->second);
+                }
         for (std::uint32_t p : troncos) {
             const unsigned char* d = Pagina(p);
             for (std::uint32_t i = 0, n = Entero32(d + 4); i < n; ++i)
