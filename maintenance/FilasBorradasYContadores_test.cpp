@@ -1369,3 +1369,70 @@ TEST(CopiasSueltas, UnaHojaCortadaPorUnDivisorDañadoNoPasaPorBorrada)
     }
 }
 } // namespace
+
+namespace {
+// Pages past the count the header gives, where the engine takes that count
+// (the same change wrote it as the rest of the header): a file that shrank
+// and was not cut back keeps its old pages there, its free leaves of
+// deleted rows among them, which no list names; a file whose header is from
+// before it grew has pages of live trees there. The engine reads no page
+// past the count: a loose one there is not shown live by the free list read
+// whole, and its rows are not handed to the table whose lost range they
+// fit; a page a tree reaches there is the tree's.
+TEST(CopiasSueltas, LasPaginasTrasLaCuentaDeLaCabecera)
+{
+    const QString textos = QStringLiteral("Textos");
+    for (int tp : kTamaños)
+        for (bool viejas : {true, false}) {
+            SCOPED_TRACE(QStringLiteral("%1 %2").arg(tp).arg(viejas ? "no recortada" : "creció").toStdString());
+            QTemporaryDir dir;
+            const QString bd = dir.filePath(QStringLiteral("BD.mdb"));
+            BaseConTextos(bd, tp, 1200, "");
+            const QByteArray tarde = "with recursive n(i) as (select 1201 union all select i + 1 from n where i < "
+                                     "1800) insert into Textos (\"Index\", Cod, Creador, Texto, \"Desc\", Categ) "
+                                     "select i, i, 77, 'Tarde ' || i || ' ' || hex(randomblob(30)), 'Texto ' || i, 1 "
+                                     "from n;";
+            const QByteArray cabecera = PaginaActual(bd, 1, tp).left(100);
+            EjecutaEn(bd, tarde);
+            ASSERT_GT(Enteros(bd, QStringLiteral("pragma page_count;")).value(0) * tp, BytesDe(bd).size() - tp);
+            if (viejas) {
+                // The first page freed, low in the file, takes the list; the
+                // rows written last are deleted onto it.
+                EjecutaEn(bd, "pragma secure_delete=off; delete from Textos where \"Index\" <= 400;");
+                EjecutaEn(bd, "pragma secure_delete=off; delete from Textos where \"Index\" > 1200;");
+                const QByteArray antes = BytesDe(bd);
+                EjecutaEn(bd, "vacuum;");
+                const qint64 ahora = BytesDe(bd).size();
+                ASSERT_LT(ahora, antes.size());
+                Escribe(bd, ahora, antes.mid(ahora));
+            }
+            // What the file held as it was written.
+            const Contenido antes = LeeContenido(bd);
+            if (!viejas)
+                EscribePagina(bd, 1, tp, 0, cabecera);
+            const qint64 cuenta = Entero32(PaginaActual(bd, 1, tp), 28);
+            ASSERT_EQ(Entero32(PaginaActual(bd, 1, tp), 24), Entero32(PaginaActual(bd, 1, tp), 92));
+            ASSERT_LT(cuenta * tp, BytesDe(bd).size());
+            if (viejas) {
+                ASSERT_EQ(ArchivoBD::CompruebaIntegridad(bd), QStringLiteral("ok"));
+                ASSERT_EQ(antes.value(textos).lastKey(), 1200);
+                // The leaf of the highest keys lost: its range is open up to
+                // the counter, above the deleted rows'.
+                const QList<qint64> hojas = Enteros(bd, QStringLiteral("select pageno from dbstat where name = "
+                                                                       "'Textos' and pagetype = 'leaf' order by path;"));
+                ASSERT_FALSE(hojas.isEmpty());
+                ASSERT_LE(hojas.last(), cuenta);
+                EscribePagina(bd, hojas.last(), tp, 0, QByteArray(tp, '\0'));
+            } else {
+                ASSERT_EQ(antes.value(textos).lastKey(), 1800);
+            }
+            Reparada r;
+            ASSERT_NO_FATAL_FAILURE(ReparaYCompara(bd, antes, r));
+            SCOPED_TRACE(r.registro.join(u'\n').toStdString());
+            if (!viejas) {
+                EXPECT_EQ(r.despues.value(textos).size(), antes.value(textos).size());
+                EXPECT_EQ(r.balance.apartadasTotal, 0);
+            }
+        }
+}
+} // namespace

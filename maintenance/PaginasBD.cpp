@@ -490,12 +490,20 @@ public:
             ultima_ = QByteArray(reinterpret_cast<const char*>(datos_) + qint64(parcial_ - 1) * tamaño_, tamaño_);
         }
         codificacion_ = Entero32(datos_ + 56);
+        // The engine takes the header's page count where the same change
+        // wrote it as the rest of the header, and then reads no page past it.
+        const std::uint32_t cuenta = Entero32(datos_ + 92) == Entero32(datos_ + 24) ? Entero32(datos_ + 28) : 0;
+        cuenta_ = cuenta > 0 && cuenta < paginas_ ? cuenta : paginas_;
         uso_.assign(size_t(paginas_) + 1, Libre);
         MarcaEspeciales();
         return true;
     }
 
     std::uint32_t Paginas() const { return paginas_; }
+    // Whether p lies past the pages the header counts: none of the file's
+    // lists names it, so a loose page there may be an old one, with rows
+    // deleted since, left by a file that grew or was not cut back.
+    bool TrasLaCuenta(std::uint32_t p) const { return p > cuenta_; }
     int Codificacion() const { return int(codificacion_); }
     std::uint8_t UsoDe(std::uint32_t p) const { return uso_[p]; }
 
@@ -1738,6 +1746,7 @@ private:
     mutable std::uint64_t vistas_ = 0;
     mutable std::uint32_t vista_ = 0;
     const unsigned char* datos_ = nullptr;
+    std::uint32_t cuenta_ = 0;  // the pages the header counts, where the engine takes its count
     std::uint32_t parcial_ = 0; // the page a file cut short ends in, read from ultima_
     QByteArray ultima_;
     int tamaño_ = 0, util_ = 0;
@@ -2442,9 +2451,9 @@ Informe Lee(QByteArrayView archivo, const QList<Tabla>& tablas, const QList<std:
         };
         // Without an index that speaks, the page's one owner: the only
         // table that can hold every row on it, where the page cannot be a
-        // free one.
+        // free one (a page past the header's count is on no list read).
         int unica = -1;
-        if (confirman.empty() && (listaEntera || !alcanzan.empty())) {
+        if (confirman.empty() && ((listaEntera && !a.TrasLaCuenta(p)) || !alcanzan.empty())) {
             for (size_t c = 0; c < candidatas.size(); ++c) {
                 if (std::find(pruebas[c].begin(), pruebas[c].end(), Refuta) != pruebas[c].end())
                     continue;
