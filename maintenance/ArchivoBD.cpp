@@ -250,22 +250,11 @@ bool DiarioALaMedida(Conexion& c, QString& motivo)
 // The room the held file grows into when its log is folded in, taken before
 // the fold: a fold stopped by a full disk would leave the file's own pages
 // part rewritten. False, with motivo, and the file as it was, when there is
-// none.
-bool SitioParaElDiario(Conexion& c, QString& motivo)
+// none. The log is of pagina-byte pages and leaves the file paginas long.
+bool SitioParaElDiario(Conexion& c, sqlite3_int64 paginas, int pagina, QString& motivo)
 {
-    if (!ConMarcos(c.ruta + QStringLiteral("-wal")))
-        return true;
-    if (!DiarioALaMedida(c, motivo))
-        return false;
-    QStringList paginas, tamaño;
-    if (!Columna(c.db, QStringLiteral("pragma page_count;"), paginas) || paginas.isEmpty()
-        || !Columna(c.db, QStringLiteral("pragma page_size;"), tamaño) || tamaño.isEmpty()) {
-        motivo = c.Error();
-        return false;
-    }
-    int pagina = tamaño.front().toInt();
     const qint64 antes = QFileInfo(c.ruta).size();
-    const sqlite3_int64 dicho = paginas.front().toLongLong() * pagina;
+    const sqlite3_int64 dicho = paginas * pagina;
     if (dicho <= antes || pagina <= 0)
         return true;
     // The size is what the log says, which a damaged or hostile log may put
@@ -304,6 +293,22 @@ bool SitioParaElDiario(Conexion& c, QString& motivo)
                  + porQue;
     }
     return hay;
+}
+
+// The same for the log beside the held file, as the engine reads it.
+bool SitioParaElDiario(Conexion& c, QString& motivo)
+{
+    if (!ConMarcos(c.ruta + QStringLiteral("-wal")))
+        return true;
+    if (!DiarioALaMedida(c, motivo))
+        return false;
+    QStringList paginas, tamaño;
+    if (!Columna(c.db, QStringLiteral("pragma page_count;"), paginas) || paginas.isEmpty()
+        || !Columna(c.db, QStringLiteral("pragma page_size;"), tamaño) || tamaño.isEmpty()) {
+        motivo = c.Error();
+        return false;
+    }
+    return SitioParaElDiario(c, paginas.front().toLongLong(), tamaño.front().toInt(), motivo);
 }
 
 // The name a copy of the database takes, "<name>.copia-<date>[-n]", free
@@ -2815,6 +2820,55 @@ static bool SinDiarioEnLaCabecera(Conexion& c)
     return f->pMethods->xWrite(f, rollback, 2, 18) == SQLITE_OK;
 }
 
+// The log beside the held file folded into it by hand, through the engine's
+// own handle, where the engine would not fold it: the file holds the log's
+// rows by itself before the log goes, and a repair killed before the swap
+// leaves them in the database, not only in the copy aside. Killed
+// meanwhile, the log is still there and writes the same pages again. The
+// file's pages are pagina bytes each; false, with motivo, where the log's
+// are not, or it cannot be folded in; intacta tells whether the file was
+// written.
+static bool PasaElDiarioAMano(Conexion& c, int pagina, bool& intacta, QString& motivo)
+{
+    const QString diario = c.ruta + QStringLiteral("-wal");
+    const DiarioWal::Diario d = DiarioWal::Lee(diario);
+    // Nothing the engine would read from it.
+    if (!d.legible || d.paginas.empty())
+        return true;
+    if (d.pagina != pagina) {
+        motivo = QStringLiteral("El diario de la base de datos está dañado: sus páginas no son del tamaño de las de la "
+                                "base de datos.");
+        return false;
+    }
+    sqlite3_file* f = nullptr;
+    if (sqlite3_file_control(c.db, "main", SQLITE_FCNTL_FILE_POINTER, &f) != SQLITE_OK || !f || !f->pMethods) {
+        motivo = QStringLiteral("Error de lectura o escritura en %1: %2.")
+                     .arg(QDir::toNativeSeparators(c.ruta), MotivoSistema(EIO));
+        return false;
+    }
+    if (!SitioParaElDiario(c, d.tamaño, pagina, motivo))
+        return false;
+    intacta = false;
+    // Frame by frame, in order: a page's last frame is the one it keeps.
+    // Past the size of the last commit, none is written, as the engine
+    // writes none.
+    size_t i = 0;
+    bool bien = true;
+    DiarioWal::Marcos(diario, [&](std::uint32_t p, QByteArrayView imagen) {
+        if (!bien || i == d.paginas.size())
+            return;
+        bien = p == d.paginas[i++] && imagen.size() == pagina
+               && (p > d.tamaño
+                   || f->pMethods->xWrite(f, imagen.data(), pagina, sqlite3_int64(p - 1) * pagina) == SQLITE_OK);
+    });
+    bien = bien && i == d.paginas.size() && f->pMethods->xTruncate(f, sqlite3_int64(d.tamaño) * pagina) == SQLITE_OK
+           && f->pMethods->xSync(f, SQLITE_SYNC_NORMAL) == SQLITE_OK;
+    if (!bien)
+        motivo = QStringLiteral("Error de lectura o escritura en %1: %2.")
+                     .arg(QDir::toNativeSeparators(c.ruta), MotivoSistema(EIO));
+    return bien;
+}
+
 // A private working copy closed and gone, with the files the engine keeps
 // beside it.
 static void CierraYBorra(Conexion& c, const QString& ruta)
@@ -2990,12 +3044,15 @@ Informe Repara(const QString& ruta)
     if (!Cambiada(c, estado, cortes).isEmpty())
         return fallaLeida({});
     // Still held: nobody opens the old file between the check and the swap.
-    // A log the engine cannot fold into the old file (its header misstates
-    // the page size or another field) is held by the copy aside and by the
-    // new file: it goes,
-    // or it would be played over the new file. Another is folded in, in the
-    // room taken for it first.
+    // The log is folded into the old file before the swap, or it would be
+    // played over the new file; in the room taken for it first. One the
+    // engine cannot fold in (the header misstates the page size or another
+    // field) is folded in by hand, with the pages of the size read.
     if ((tamañoFalso != 0 || cabeceraFalsa) && conDiario) {
+        const QByteArray cabecera = Cabecera(c);
+        const int dicho = cabecera.size() == 100 ? qFromBigEndian<quint16>(cabecera.constData() + 16) : 0;
+        if (!PasaElDiarioAMano(c, tamañoFalso != 0 ? tamañoFalso : dicho == 1 ? 65536 : dicho, intacta, motivo))
+            return falla(motivo);
         intacta = false;
         if (!QFile::remove(ruta + QStringLiteral("-wal")))
             return falla({});

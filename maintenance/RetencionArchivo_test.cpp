@@ -650,13 +650,21 @@ TEST_F(RetencionArchivo, MatadaEnCadaPasoNoDejaRestosNiPierdeFilas)
         // A teacher's view and triggers naming the file itself, and a text
         // index whose rows lost a page: made in the new file standing alone.
         bool enSuArchivo = false;
+        // A byte of the header set to valor, one the programs never write:
+        // the log is not folded in by the engine. A page size the pages do
+        // not have leaves the file to no program but the next repair.
+        int campo = 0;
+        char valor = 0;
     };
     for (const Caso& caso : {Caso{"repair, rollback journal", true, false},
                              Caso{"repair, write-ahead log with frames", true, true},
                              Caso{"compaction, write-ahead log with frames", false, true},
                              Caso{"repair, a page of the list lost, rollback journal", true, false, true},
                              Caso{"repair, a page of the list lost, write-ahead log with frames", true, true, true},
-                             Caso{"repair, objects made in the new file alone", true, false, false, true}}) {
+                             Caso{"repair, objects made in the new file alone", true, false, false, true},
+                             Caso{"repair, frames, the header's write version 0", true, true, false, false, 18, 0},
+                             Caso{"repair, frames, the header's schema format 0", true, true, false, false, 47, 0},
+                             Caso{"repair, frames, the header's page size 8192", true, true, false, false, 16, 32}}) {
         SCOPED_TRACE(caso.nombre);
         bool acabada = false;
         int pasos = 0;
@@ -672,6 +680,12 @@ TEST_F(RetencionArchivo, MatadaEnCadaPasoNoDejaRestosNiPierdeFilas)
                 DañaPagina(bd, apuntes[apuntes.size() / 2], '\0');
             }
             ASSERT_NO_FATAL_FAILURE(Prepara(caso.reparacion, caso.enElDiario));
+            if (caso.campo) {
+                QFile f(bd);
+                ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+                ASSERT_TRUE(f.seek(caso.campo));
+                ASSERT_EQ(f.write(&caso.valor, 1), 1);
+            }
             if (caso.lista) {
                 // One that does not hold the teacher's own table's row.
                 for (qint64 p : Enteros(bd, QStringLiteral("select pageno from dbstat where name in ('sqlite_master', "
@@ -723,8 +737,14 @@ TEST_F(RetencionArchivo, MatadaEnCadaPasoNoDejaRestosNiPierdeFilas)
                 if (acabada)
                     EXPECT_EQ(LeeComoLosProgramas(bd, "select count(*) from Escrituras where n < 0;"),
                               QList<qint64>{caso.enElDiario ? 2 : 0});
-            } else if (caso.enElDiario)
+            } else if (caso.enElDiario) {
+                // Read by no program until the next repair, which reads them all.
+                if (caso.campo == 16 && !acabada) {
+                    const ArchivoBD::Informe otra = ArchivoBD::Repara(bd);
+                    ASSERT_EQ(otra.resultado, ArchivoBD::Resultado::Reparado) << otra.motivo.toStdString();
+                }
                 EXPECT_EQ(LeeComoLosProgramas(bd, "select count(*) from Escrituras where n < 0;"), QList<qint64>{2});
+            }
             if (caso.enSuArchivo && acabada)
                 EXPECT_EQ(LeeComoLosProgramas(bd, kCuentaObjetosEnSuArchivo), QList<qint64>{3});
             if (!caso.reparacion) {
