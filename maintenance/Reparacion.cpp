@@ -71,17 +71,25 @@ ArchivoBD::Informe EnOtroHilo(const QString& mensaje, const std::function<Archiv
     status.Bar()->setRange(0, 0); // no measure of the work: a bar that moves
     ArchivoBD::Informe inf;
     std::exception_ptr error;
-    QEventLoop espera;
-    QThread* hilo = QThread::create([&] {
+    const auto corre = [&] {
         try {
             inf = trabajo();
         } catch (...) {
             error = std::current_exception();
         }
-    });
+    };
+    QEventLoop espera;
+    QThread* hilo = QThread::create(corre);
     QObject::connect(hilo, &QThread::finished, &espera, &QEventLoop::quit, Qt::QueuedConnection);
+    if (AntesDeArrancarElTrabajo())
+        AntesDeArrancarElTrabajo()(*hilo);
     hilo->start();
-    if (!hilo->isFinished())
+    // A thread that could not start (no resources left for one) never sends
+    // finished and the window would stay disabled: the work runs here then,
+    // under the wait pointer, as it did before it had a thread.
+    if (!hilo->isRunning() && !hilo->isFinished())
+        corre();
+    else if (!hilo->isFinished())
         espera.exec();
     // Also when the loop was ended early, as the session ends: the work is
     // never left running.
@@ -112,6 +120,12 @@ QString UltimoMensaje(const ResultadoMotor& r)
             return r.Celda(r.numFilas - 1, c).toString();
     return {};
 }
+}
+
+std::function<void(QThread&)>& AntesDeArrancarElTrabajo()
+{
+    static std::function<void(QThread&)> f;
+    return f;
 }
 
 QString EmpresaPrograma()

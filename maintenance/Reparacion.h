@@ -6,6 +6,7 @@
 #include <QStringList>
 #include <functional>
 
+class QThread;
 class cMotor;
 struct ConfigMantenimiento;
 
@@ -15,6 +16,9 @@ bool ReparaMDB(const QString& ruta);
 // The lines of the last repair of an embedded file (see ArchivoBD::Registro),
 // also left as the module's log.
 const QStringList& RegistroReparacion();
+// Called with the thread a repair or compaction is to run on, before it is
+// started, for a test to make its start fail.
+std::function<void(QThread&)>& AntesDeArrancarElTrabajo();
 bool CompactaMDB(const QString& ruta);
 bool ReparaMySQL(const ConfigMantenimiento& c);
 

@@ -6,6 +6,7 @@
 #include "maintenance/ArranqueMantenimiento.h"
 #include "maintenance/ComprobacionBD.h"
 #include "maintenance/OpcionesMantenimiento.h"
+#include "maintenance/Reparacion.h"
 #include "maintenance/frmOpcionesReparacion.h"
 #include "maintenance/frmServidor.h"
 #include "maintenance/frmVadadidi.h"
@@ -30,6 +31,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QTimer>
 #include <VersionVelmora.h>
 #include <atomic>
@@ -309,6 +311,60 @@ TEST_F(Ventana, RepararYCompactarDejanLaVentanaViva)
     ASSERT_EQ(avisos.pedidas.size(), 1u);
     EXPECT_EQ(avisos.pedidas[0].mensaje,
               QStringLiteral("La base de datos se ha reparado, pero no se pudieron recuperar todos sus datos."));
+}
+
+// A thread the system cannot start (no resources left for one) sends no
+// finished signal: the repair and the compaction still run, and the window
+// is never left disabled under the status window.
+TEST_F(Ventana, SiElHiloNoArrancaLaReparacionSigueYLaVentanaVuelve)
+{
+    const QString& bd = Configuracion().BDFile;
+    EscribeBaseActual(bd);
+    AñadePreguntas(bd, 3000);
+    DañaPagina(bd, PaginasDeTabla(bd, QStringLiteral("Preguntas"), QStringLiteral("leaf"))[10], char(0xA5));
+    FrmVadadidi w;
+    ContextoUI::PonVentanaPrincipal(&w);
+    w.show();
+    int fallidos = 0, vueltas = 0;
+    AntesDeArrancarElTrabajo() = [&](QThread& hilo) {
+        // A stack smaller than any the system allows: QThread::start fails.
+        hilo.setStackSize(1);
+        ++fallidos;
+        vueltas = 0;
+    };
+    // Events are handled after a start only by a loop waiting for the
+    // thread (else once, as the status window shows): one that goes on
+    // waiting for a thread that never ran is ended, for the test to fail
+    // instead of hanging.
+    bool atascada = false;
+    QTimer vigia;
+    QObject::connect(&vigia, &QTimer::timeout, [&] {
+        if (fallidos > 0 && ++vueltas == 40) {
+            atascada = true;
+            QCoreApplication::exit(1);
+        }
+    });
+    vigia.start(50);
+    w.Reparar();
+    vigia.stop();
+    AntesDeArrancarElTrabajo() = nullptr;
+    ContextoUI::PonVentanaPrincipal(nullptr);
+    ASSERT_FALSE(atascada);
+    EXPECT_EQ(fallidos, 2); // the repair, then the compaction
+    EXPECT_TRUE(w.isEnabled());
+    EXPECT_FALSE(FrmStatus::Cargado());
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+    ASSERT_EQ(avisos.pedidas.size(), 1u);
+    EXPECT_EQ(avisos.pedidas[0].mensaje,
+              QStringLiteral("La base de datos se ha reparado, pero no se pudieron recuperar todos sus datos."));
+    // Repaired and compacted: sound, no free page, only the damaged leaf's
+    // rows gone.
+    EXPECT_EQ(Enteros(bd, QStringLiteral("select count(*) from pragma_integrity_check where integrity_check = 'ok';")),
+              QList<qint64>{1});
+    const qint64 quedan = Enteros(bd, QStringLiteral("select count(*) from Preguntas;")).value(0);
+    EXPECT_GT(quedan, 2900);
+    EXPECT_LT(quedan, 3000);
+    EXPECT_EQ(Enteros(bd, QStringLiteral("pragma freelist_count;")), QList<qint64>{0});
 }
 
 // A database with damaged pages: the check says so with the tables the
