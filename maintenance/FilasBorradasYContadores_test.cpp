@@ -916,6 +916,61 @@ TEST(CopiasSueltas, UnaPaginaInteriorViejaDeOtraTablaNoApartaSusFilas)
 } // namespace
 
 namespace {
+// The middle of a table no index speaks for (Textos) deleted, which leaves
+// old interior pages of it on the free list, and the trunk lost: nothing
+// else. Its tree is sound, and the header's count of free pages is that of
+// the pages no tree reaches: an old interior page, loose, is a free page,
+// not a live one a pointer lost (that would leave the count short by the
+// pages it alone leads to, less those the pointer leads to instead). It
+// puts none of the rows the tree reaches apart: Textos comes out as from
+// the file with those old pages zeroed.
+TEST(CopiasSueltas, SinElTroncoLasPaginasInterioresViejasNoApartanFilasDeUnArbolSano)
+{
+    for (int tp : {1024, 4096}) {
+        SCOPED_TRACE(tp);
+        QTemporaryDir dir, otro;
+        const QString bd = dir.filePath(QStringLiteral("BD.mdb"));
+        const int n = tp == 1024 ? 6000 : 40000;
+        BaseConTextos(
+            bd, tp, n,
+            QStringLiteral("delete from Textos where \"Index\" between %1 and %2;").arg(n / 4).arg(n * 3 / 4).toUtf8());
+        const QList<qint64> l = Enteros(bd, QStringLiteral("select pageno from dbstat;"));
+        const QSet<qint64> enArboles(l.begin(), l.end());
+        QList<qint64> viejas;
+        for (qint64 p = 2; p <= QFileInfo(bd).size() / tp; ++p)
+            if (!enArboles.contains(p) && PaginaActual(bd, p, tp).at(0) == char(5))
+                viejas << p;
+        ASSERT_FALSE(viejas.isEmpty());
+        const Contenido antes = LeeContenido(bd);
+        const qint64 tronco = Entero32(PaginaActual(bd, 1, tp), 32);
+        ASSERT_GT(tronco, 0);
+        ASSERT_FALSE(viejas.contains(tronco));
+        EscribePagina(bd, tronco, tp, 0, QByteArray(tp, '\0'));
+        const QString sinViejas = otro.filePath(QStringLiteral("BD.mdb"));
+        ASSERT_TRUE(QFile::copy(bd, sinViejas));
+        QFile(sinViejas).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+        for (qint64 p : std::as_const(viejas))
+            EscribePagina(sinViejas, p, tp, 0, QByteArray(tp, '\0'));
+        Reparada r, s;
+        ASSERT_NO_FATAL_FAILURE(ReparaYCompara(bd, antes, r));
+        ASSERT_NO_FATAL_FAILURE(ReparaYCompara(sinViejas, antes, s));
+        EXPECT_EQ(PerdidasSinDecir(antes, r.despues, r.apartadas, r.registro).join(u' ').toStdString(), "");
+        auto deTextos = [](const Reparada& x) {
+            QList<qint64> r;
+            for (const Apartada& a : x.apartadas)
+                if (a.tablas.contains(QStringLiteral("Textos")))
+                    r << a.fila;
+            std::sort(r.begin(), r.end());
+            return r;
+        };
+        EXPECT_EQ(r.despues.value(QStringLiteral("Textos")).size(), s.despues.value(QStringLiteral("Textos")).size());
+        EXPECT_EQ(r.despues.value(QStringLiteral("Textos")).keys(), s.despues.value(QStringLiteral("Textos")).keys());
+        EXPECT_EQ(deTextos(r), deTextos(s));
+    }
+}
+} // namespace
+
+namespace {
 // The free list's trunk zeroed, where it is not the page the case damaged
 // itself: the list can no longer be read whole.
 void PierdeElTronco(const QString& bd, int tp, qint64 dañada)

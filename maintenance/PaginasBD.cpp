@@ -15,6 +15,7 @@
 #include <string_view>
 #include <tuple>
 #include <unordered_map>
+#include <unordered_set>
 
 namespace PaginasBD {
 
@@ -536,6 +537,7 @@ public:
         hojasBajo_.clear();
         viejas_.clear();
         ranuras_.clear();
+        ranurasPaginas_.clear();
         Nodo(raiz, kMin, kMax, true, 0);
         Resuelve(kMin);
         EntregaApartadas();
@@ -1536,6 +1538,11 @@ private:
             vieja->second = HijosAjenos(s.pagina);
         if (vieja->second)
             return false;
+        // The header's count of free pages is that of the pages no tree
+        // reaches, and would not be were the loose page the live one a
+        // pointer lost: it is a free page, and the tree's own is live.
+        if (CuentaCuadra() && !Intercambiable(s))
+            return false;
         const std::uint32_t hoja = HojaBajo(s.pagina, h.rowid);
         if (!hoja)
             return true;
@@ -1548,6 +1555,138 @@ private:
             std::sort(i->second.begin(), i->second.end(), MenorHuella);
         }
         return !std::binary_search(i->second.begin(), i->second.end(), h, MenorHuella);
+    }
+
+    // The pages table page p leads to, itself included, down its child
+    // pointers and its rows' overflow chains, in order; not into another
+    // table's root.
+    const std::vector<std::uint32_t>& Subarbol(std::uint32_t raiz)
+    {
+        auto [i, nuevo] = subarboles_.try_emplace(raiz);
+        std::vector<std::uint32_t>& r = i->second;
+        if (!nuevo)
+            return r;
+        std::unordered_set<std::uint32_t> visto;
+        std::vector<std::pair<std::uint32_t, int>> pila{{raiz, 0}};
+        std::vector<std::uint32_t> desb;
+        while (!pila.empty()) {
+            const auto [p, profundidad] = pila.back();
+            pila.pop_back();
+            if (!Valida(p) || profundidad > kProfundidadMaxima || !CabeceraTabla(p) || (p != raiz && raices_[p] >= 0)
+                || !visto.insert(p).second)
+                continue;
+            r.push_back(p);
+            int n = 0;
+            const unsigned char* celdas = Celdas(p, n);
+            if (!celdas)
+                continue;
+            if (Pagina(p)[Cabecera(p)] == 13) {
+                for (int c = 0; c < n; ++c) {
+                    Fila f;
+                    desb.clear();
+                    if (CeldaHoja(p, celdas, c, f, &desb))
+                        for (std::uint32_t o : desb)
+                            if (Valida(o) && visto.insert(o).second)
+                                r.push_back(o);
+                }
+                continue;
+            }
+            for (int c = 0; c < n; ++c) {
+                const int o = (celdas[2 * c] << 8) | celdas[2 * c + 1];
+                if (o >= Cabecera(p) + 12 && o + 4 <= util_)
+                    pila.push_back({Entero32(Pagina(p) + o), profundidad + 1});
+            }
+            pila.push_back({Entero32(Pagina(p) + Cabecera(p) + 8), profundidad + 1});
+        }
+        std::sort(r.begin(), r.end());
+        return r;
+    }
+
+    // Whether the header's count of free pages is that of the pages no tree
+    // reaches (the file's size the header's, no page two trees reach): the
+    // trees as read account for every page the file holds.
+    bool CuentaCuadra()
+    {
+        if (cuadra_ >= 0)
+            return cuadra_ > 0;
+        cuadra_ = 0;
+        const std::uint32_t libres = Entero32(datos_ + 36);
+        if (parcial_ || Entero32(datos_ + 28) != paginas_ || !compartidas_.empty() || libres == 0)
+            return false;
+        alcanzadas_.assign(size_t(paginas_) + 1, false);
+        for (std::uint32_t p : Subarbol(1))
+            alcanzadas_[p] = true;
+        for (std::uint32_t p = 2; p <= paginas_; ++p) {
+            if (uso_[p] == Arbol || uso_[p] == Desbordamiento || uso_[p] == Reservada || alcance_[p] >= 0)
+                alcanzadas_[p] = true;
+            if (raices_[p] >= 0)
+                for (std::uint32_t q : Subarbol(p))
+                    alcanzadas_[q] = true;
+        }
+        std::uint32_t sueltas = 0;
+        for (std::uint32_t p = 2; p <= paginas_; ++p)
+            sueltas += alcanzadas_[p] ? 0 : 1;
+        cuadra_ = sueltas == libres ? 1 : 0;
+        return cuadra_ > 0;
+    }
+
+    // Whether loose interior page s may be the live one a pointer lost, the
+    // page that pointer leads to instead a free one, as far as the count of
+    // free pages tells: for a page in whose place s may have lain (on the
+    // way down, or further down for the keys s leads to), the pages s alone
+    // leads to, none reached, are as many as those the page alone leads to.
+    bool Intercambiable(const Suelta& s)
+    {
+        std::vector<std::uint32_t> lugares;
+        auto cubre = [&](const Hueco& r) {
+            return (r.desde == kMin || s.claves.front() > r.desde) && (r.abierto || s.claves.back() <= r.hasta);
+        };
+        for (size_t i = 0; i < ranuras_.size(); ++i)
+            if (cubre(ranuras_[i]))
+                lugares.push_back(ranurasPaginas_[i]);
+        // Further down, while one child's range holds all s's keys.
+        std::uint32_t p = lugares.empty() ? 0 : lugares.back();
+        for (int profundidad = 0; Valida(p) && profundidad <= kProfundidadMaxima && Pagina(p)[Cabecera(p)] == 5;
+             ++profundidad) {
+            int n = 0;
+            const unsigned char* celdas = Celdas(p, n);
+            if (!celdas)
+                break;
+            std::uint32_t hijo = Entero32(Pagina(p) + Cabecera(p) + 8);
+            std::int64_t tope = kMax;
+            bool leido = true;
+            for (int i = 0; i < n; ++i) {
+                const int o = (celdas[2 * i] << 8) | celdas[2 * i + 1];
+                int pos = o + 4;
+                std::int64_t clave = 0;
+                if (o < Cabecera(p) + 12 || pos >= util_ || !Varint(p, pos, clave)) {
+                    leido = false;
+                    break;
+                }
+                if (s.claves.front() <= clave) {
+                    hijo = Entero32(Pagina(p) + o);
+                    tope = clave;
+                    break;
+                }
+            }
+            if (!leido || s.claves.back() > tope)
+                break;
+            lugares.push_back(hijo);
+            p = hijo;
+        }
+        const std::vector<std::uint32_t>& suyas = Subarbol(s.pagina);
+        std::int64_t sinAlcanzar = 0;
+        for (std::uint32_t q : suyas)
+            sinAlcanzar += alcanzadas_[q] ? 0 : 1;
+        for (std::uint32_t lugar : lugares) {
+            const std::vector<std::uint32_t>& otras = Subarbol(lugar);
+            std::int64_t soloSuyas = 0;
+            for (std::uint32_t q : otras)
+                soloSuyas += std::binary_search(suyas.begin(), suyas.end(), q) ? 0 : 1;
+            if (soloSuyas == sinAlcanzar)
+                return true;
+        }
+        return false;
     }
 
     // A row of a leaf whose range a loose leaf claims too (see Disputadas):
@@ -1583,15 +1722,20 @@ private:
     {
         struct Ranura {
             std::vector<Hueco>& r;
+            std::vector<std::uint32_t>& paginas;
             bool puesta;
             ~Ranura()
             {
-                if (puesta)
+                if (puesta) {
                     r.pop_back();
+                    paginas.pop_back();
+                }
             }
-        } ranura{ranuras_, profundidad > 0};
-        if (ranura.puesta)
+        } ranura{ranuras_, ranurasPaginas_, profundidad > 0};
+        if (ranura.puesta) {
             ranuras_.push_back({desde, hasta, abierto});
+            ranurasPaginas_.push_back(p);
+        }
         auto perdido = [&] {
             inf_.dañada[tabla_] = true;
             inf_.huecos[tabla_].append({desde, hasta, abierto});
@@ -1767,6 +1911,13 @@ private:
     // The ranges the pointers on the way down to the page being read give,
     // below the root.
     std::vector<Hueco> ranuras_;
+    std::vector<std::uint32_t> ranurasPaginas_; // the page each of them leads to
+    // Whether the header's count of free pages is that of the pages no tree
+    // reaches (-1: not yet told), and the pages reached; the pages each
+    // table page leads to (see Subarbol).
+    int cuadra_ = -1;
+    std::vector<bool> alcanzadas_;
+    std::unordered_map<std::uint32_t, std::vector<std::uint32_t>> subarboles_;
     int tabla_ = 0;
     QByteArray columnas_; // of the table being walked
     const std::function<void(int, const Fila&)>* fila_ = nullptr;
