@@ -190,6 +190,58 @@ TEST_F(ReparaEsquema, LasTablasPropiasQuedanEnterasSinSuFilaDeLaLista)
         }
 }
 
+// Every page of the list of tables lost, at each page size. The programs'
+// tables are told their loose trees by the shape of their rows alone: where
+// more than one tree is of a table's shape, each of the others of another
+// table's as well, and no tree is left over for a table none of the
+// programs' (every tree one table's), the one tree no other table can own
+// is its own (PregTest's, of numbers where Videos's and Audios's hold
+// texts; Versiones's, beside Categs2's). Rows whose table cannot be told
+// (Imagenes's and Textos's, Videos's and Audios's trees are of one shape)
+// are kept apart; none is lost, none lands in another table. A teacher's
+// table of PregTest's shape leaves a tree over: neither goes to PregTest.
+TEST_F(ReparaEsquema, TodaLaListaDeTablasPerdida)
+{
+    std::vector<BaseEsquema> bases = bases_;
+    BaseEsquema grande;
+    grande.ruta = dir.filePath(QStringLiteral("Grande.mdb"));
+    grande.tp = 65536;
+    EscribeBaseLlena(grande.ruta, grande.tp);
+    grande.antes = LeeContenido(grande.ruta);
+    bases.push_back(grande);
+    BaseEsquema comoPregTest = bases_.front();
+    comoPregTest.ruta = dir.filePath(QStringLiteral("ComoPregTest.mdb"));
+    ASSERT_TRUE(QFile::copy(bases_.front().ruta, comoPregTest.ruta));
+    EjecutaEn(comoPregTest.ruta, "create table MisPreguntas (\"Index\" INTEGER PRIMARY KEY, Test INTEGER, Preg INTEGER, "
+                                 "NumPreg SMALLINT, Resp SMALLINT, Num SMALLINT);"
+                                 "insert into MisPreguntas select \"Index\", Test + 1, Preg, NumPreg, Resp, 7 from PregTest;");
+    comoPregTest.antes = LeeContenido(comoPregTest.ruta);
+    bases.push_back(comoPregTest);
+    for (const BaseEsquema& b : bases) {
+        const bool profesor = b.antes.contains(QStringLiteral("MisPreguntas"));
+        SCOPED_TRACE((Nombre(b) + (profesor ? QStringLiteral(", MisPreguntas") : QString())).toStdString());
+        const QList<qint64> lista = PaginasDeLaLista(b.ruta);
+        const QString bd = Copia(b);
+        for (qint64 p : lista) {
+            const int desde = p == 1 ? 100 : 0;
+            EscribePagina(bd, p, b.tp, desde, QByteArray(b.tp - desde, '\0'));
+        }
+        Repara(bd, b.antes, true);
+        const Contenido despues = LeeContenido(bd);
+        // With a tree over, a table may be any tree's: what no index
+        // tells goes apart.
+        if (profesor) {
+            EXPECT_TRUE(despues.value(QStringLiteral("PregTest")).isEmpty());
+            continue;
+        }
+        for (const char* t : {"PregTest", "Versiones", "Preguntas", "Alumnos"}) {
+            const QString tabla = QString::fromUtf8(t);
+            ASSERT_FALSE(b.antes.value(tabla).isEmpty()) << t;
+            EXPECT_EQ(despues.value(tabla).keys(), b.antes.value(tabla).keys()) << t;
+        }
+    }
+}
+
 // A teacher's table made as Videos is, and one as Cursos (which has no rows
 // of its own): whatever page of the list is lost, with either's row or
 // both, neither a program's table nor a teacher's takes the other's rows.
