@@ -750,20 +750,27 @@ long long Escalar(Conexion& c, const QString& sql, long long siFalla = -1)
     return r;
 }
 
-// The rows of a table without row numbers that the engine can still read,
-// in the order of its key's tree forwards and backwards up to the damage,
-// each stretch by the place of its rows in that order; by halves where a
-// record the scan passed over is damaged, down to the row; each statement's
-// rows to the ledger. perdida: how many its rows were and are not copied,
-// when the engine can still count them.
-long long CopiaSinRowid(Conexion& c, const Objeto& o, const QString& lista, LibroFilas& libro, const QString& destino,
-                        Perdida& perdida)
-{
-    using Paso = LibroFilas::Paso;
-    long long copiadas = 0;
-    const QString t = Citado(o.nombre);
-    QStringList indice;
+// A row of a table without row numbers kept apart: its key, read out of
+// the order its tree keeps, may have changed.
+struct DesordenadaSinRowid {
+    QString tabla;
+    std::vector<PaginasBD::Valor> valores;
+};
+
+// The columns a table without row numbers is ordered by, each with its
+// collation and direction, as its key's index gives them; pos: each one's
+// place among cols (the columns a row is copied by).
+struct ClaveSinRowid {
     QStringList orden, inverso;
+    QStringList colaciones;
+    std::vector<int> pos;
+    std::vector<bool> desc;
+};
+
+ClaveSinRowid DescribeClaveSinRowid(Conexion& c, const Objeto& o, const QStringList& cols)
+{
+    ClaveSinRowid k;
+    QStringList indice;
     sqlite3_stmt* st = nullptr;
     if (Columna(c.db,
                 QStringLiteral("select name from pragma_index_list('%1', 'main') where origin = 'pk';")
@@ -779,26 +786,115 @@ long long CopiaSinRowid(Conexion& c, const Objeto& o, const QString& lista, Libr
                               -1, &st, nullptr)
                == SQLITE_OK)
         while (sqlite3_step(st) == SQLITE_ROW) {
-            const QString columna = Citado(TextoColumna(st, 0)) + QStringLiteral(" collate ")
-                                    + Citado(TextoColumna(st, 2));
+            const QString nombre = Citado(TextoColumna(st, 0));
+            const QString colacion = Citado(TextoColumna(st, 2));
+            const QString columna = nombre + QStringLiteral(" collate ") + colacion;
             const bool desc = sqlite3_column_int(st, 1) != 0;
-            orden << columna + (desc ? QStringLiteral(" desc") : QString());
-            inverso << columna + (desc ? QString() : QStringLiteral(" desc"));
+            k.orden << columna + (desc ? QStringLiteral(" desc") : QString());
+            k.inverso << columna + (desc ? QString() : QStringLiteral(" desc"));
+            k.colaciones << colacion;
+            k.pos.push_back(int(cols.indexOf(nombre)));
+            k.desc.push_back(desc);
         }
     sqlite3_finalize(st);
-    auto recorre = [&](const QStringList& por) -> bool {
+    // A key column the copy does not name cannot be compared.
+    if (std::find(k.pos.begin(), k.pos.end(), -1) != k.pos.end())
+        k.pos.clear();
+    return k;
+}
+
+// The rows of a table without row numbers that the engine can still read,
+// in the order of its key's tree forwards and backwards up to the damage,
+// each stretch by the place of its rows in that order; by halves where a
+// record the scan passed over is damaged, down to the row; each statement's
+// rows to the ledger. Its tree holds whole rows on its interior pages too,
+// where bytes written over change a row that reads as sound: a row whose
+// key breaks the order of its neighbours is kept apart (desordenadas), never
+// copied under a key that may be another row's; a row holding a text no
+// program writes is copied and counted in dudosas. perdida: how many its
+// rows were and are neither copied nor kept apart, when the engine can
+// still count them.
+long long CopiaSinRowid(Conexion& c, const Objeto& o, const QStringList& cols, LibroFilas& libro,
+                        const QString& destino, Perdida& perdida, QList<DesordenadaSinRowid>& desordenadas,
+                        long long& dudosas)
+{
+    using Paso = LibroFilas::Paso;
+    long long copiadas = 0, apartadas = 0;
+    const QString t = Citado(o.nombre);
+    const QString lista = cols.join(u',');
+    const ClaveSinRowid clave = DescribeClaveSinRowid(c, o, cols);
+    const int k = int(clave.pos.size());
+    // Whether the key of a row read before b comes before it in the order
+    // the scan reads; a and b the keys' values.
+    auto comparador = [&](bool adelante) {
+        QStringList izquierda, derecha;
+        for (int j = 0; j < k; ++j) {
+            const bool vuelta = clave.desc[size_t(j)] == adelante;
+            izquierda << QStringLiteral("?%1 collate %2").arg(vuelta ? k + j + 1 : j + 1).arg(clave.colaciones[j]);
+            derecha << QStringLiteral("?%1").arg(vuelta ? j + 1 : k + j + 1);
+        }
+        sqlite3_stmt* st = nullptr;
+        sqlite3_prepare_v2(c.db,
+                           QStringLiteral("select (%1) < (%2);").arg(izquierda.join(u','), derecha.join(u','))
+                               .toUtf8().constData(),
+                           -1, &st, nullptr);
+        return std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt*)>(st, sqlite3_finalize);
+    };
+    auto recorre = [&](const QStringList& por, bool adelante) -> bool {
         const QString ord = por.join(u',');
         sqlite3_stmt* scan = nullptr;
         sqlite3_stmt* tramo = nullptr;
         long long n = 0;
         int rc = SQLITE_ERROR;
+        const auto compara = comparador(adelante);
+        // Each row's key as read, and whether a text of it is one no program
+        // writes.
+        std::vector<std::vector<sqlite3_value*>> claves;
+        std::vector<bool> textoRaro;
         if (sqlite3_prepare_v2(c.db,
-                               QStringLiteral("select 1 from main.%1 order by %2;").arg(t, ord).toUtf8().constData(),
+                               QStringLiteral("select %3 from main.%1 order by %2;").arg(t, ord, lista).toUtf8().constData(),
                                -1, &scan, nullptr)
             == SQLITE_OK)
-            while ((rc = sqlite3_step(scan)) == SQLITE_ROW)
+            while ((rc = sqlite3_step(scan)) == SQLITE_ROW) {
                 ++n;
+                std::vector<PaginasBD::Valor> valores;
+                for (int i = 0; i < int(cols.size()); ++i)
+                    valores.push_back(ValorDe(scan, i));
+                textoRaro.push_back(!PaginasBD::TextosSanos(valores));
+                if (compara) {
+                    claves.emplace_back();
+                    for (int j = 0; j < k; ++j)
+                        claves.back().push_back(sqlite3_value_dup(sqlite3_column_value(scan, clave.pos[size_t(j)])));
+                }
+            }
         sqlite3_finalize(scan);
+        // Rows whose key breaks the order with a neighbour: of two out of
+        // order, the one without which its neighbours keep it; both where
+        // that does not tell.
+        std::vector<bool> fuera(size_t(n), false);
+        auto enOrden = [&](long long a, long long b) {
+            if (!compara || size_t(b) >= claves.size())
+                return true;
+            for (int j = 0; j < k; ++j) {
+                sqlite3_bind_value(compara.get(), j + 1, claves[size_t(a)][size_t(j)]);
+                sqlite3_bind_value(compara.get(), k + j + 1, claves[size_t(b)][size_t(j)]);
+            }
+            const bool si = sqlite3_step(compara.get()) == SQLITE_ROW
+                            && sqlite3_column_type(compara.get(), 0) != SQLITE_NULL
+                            && sqlite3_column_int(compara.get(), 0) == 1;
+            sqlite3_reset(compara.get());
+            return si;
+        };
+        for (long long i = 1; compara && i < (long long)claves.size(); ++i)
+            if (!enOrden(i - 1, i)) {
+                const bool sinAnterior = i < 2 || enOrden(i - 2, i);
+                const bool sinEsta = i + 1 >= (long long)claves.size() || enOrden(i - 1, i + 1);
+                fuera[size_t(i - 1)] = fuera[size_t(i - 1)] || sinAnterior || !sinEsta;
+                fuera[size_t(i)] = fuera[size_t(i)] || sinEsta || !sinAnterior;
+            }
+        for (auto& v : claves)
+            for (sqlite3_value* x : v)
+                sqlite3_value_free(x);
         if (libro.Escritura(c.db, rc, destino) == Paso::Fallo)
             return true;
         if (n > 0
@@ -819,6 +915,8 @@ long long CopiaSinRowid(Conexion& c, const Objeto& o, const QString& lista, Libr
                     libro.Leidas(o.nombre, m);
                     libro.Puestas(o.nombre, m);
                     copiadas += m;
+                    for (long long x = i; x < j; ++x)
+                        dudosas += textoRaro[size_t(x)];
                 }
                 sqlite3_reset(tramo);
                 if (p != Paso::Daño || j - i == 1)
@@ -826,17 +924,44 @@ long long CopiaSinRowid(Conexion& c, const Objeto& o, const QString& lista, Libr
                 self(self, i, i + (j - i) / 2);
                 self(self, i + (j - i) / 2, j);
             };
-            copia(copia, 0, n);
+            // Each stretch between rows kept apart.
+            for (long long i = 0; i < n && !libro.Fallido();) {
+                long long j = i;
+                while (j < n && !fuera[size_t(j)])
+                    ++j;
+                if (j > i)
+                    copia(copia, i, j);
+                i = j;
+                for (; i < n && fuera[size_t(i)] && !libro.Fallido(); ++i) {
+                    sqlite3_stmt* una = nullptr;
+                    if (sqlite3_prepare_v2(c.db,
+                                           QStringLiteral("select %3 from main.%1 order by %2 limit 1 offset ?1;")
+                                               .arg(t, ord, lista).toUtf8().constData(),
+                                           -1, &una, nullptr)
+                        == SQLITE_OK) {
+                        sqlite3_bind_int64(una, 1, i);
+                        if (sqlite3_step(una) == SQLITE_ROW) {
+                            DesordenadaSinRowid d{o.nombre, {}};
+                            for (int x = 0; x < int(cols.size()); ++x)
+                                d.valores.push_back(ValorDe(una, x));
+                            desordenadas << d;
+                            libro.Leidas(o.nombre, 1);
+                            ++apartadas;
+                        }
+                    }
+                    sqlite3_finalize(una);
+                }
+            }
         }
         sqlite3_finalize(tramo);
         return rc == SQLITE_DONE;
     };
-    if (!orden.isEmpty() && !recorre(orden) && !libro.Fallido())
-        recorre(inverso);
+    if (!clave.orden.isEmpty() && !recorre(clave.orden, true) && !libro.Fallido())
+        recorre(clave.inverso, false);
     const long long habia = Escalar(c, QStringLiteral("select count(*) from main.%1;").arg(t));
     perdida.tabla = o.nombre;
     perdida.sinCuenta = habia < 0;
-    perdida.filas = std::max(0LL, habia - copiadas);
+    perdida.filas = std::max(0LL, habia - copiadas - apartadas);
     return copiadas;
 }
 
@@ -862,9 +987,11 @@ bool RaizSinTabla(Conexion& c, const Objeto& o)
 // table's records unread when nothing names its columns, damaged ones with
 // them, and the new file would fail its check. Each statement's rows go to
 // the ledger; a write that fails stops the copy there (the ledger keeps why).
-// perdida: what is known lost of a table the page reader does not read (one
-// without row numbers).
-long long CopiaFilas(Conexion& c, const Objeto& o, LibroFilas& libro, const QString& destino, Perdida& perdida)
+// perdida, desordenadas, dudosas: what is known lost of a table the page
+// reader does not read (one without row numbers), its rows kept apart, and
+// those copied that hold a text no program writes.
+long long CopiaFilas(Conexion& c, const Objeto& o, LibroFilas& libro, const QString& destino, Perdida& perdida,
+                     QList<DesordenadaSinRowid>& desordenadas, long long& dudosas)
 {
     using Paso = LibroFilas::Paso;
     long long copiadas = 0;
@@ -888,6 +1015,8 @@ long long CopiaFilas(Conexion& c, const Objeto& o, LibroFilas& libro, const QStr
             cols << Citado(nombres[i]);
     if (cols.isEmpty())
         return 0;
+    if (o.sinRowid)
+        return CopiaSinRowid(c, o, cols, libro, destino, perdida, desordenadas, dudosas);
     const QString lista = cols.join(u',');
     switch (libro.Escritura(
         c.db, c.Ejecuta(QStringLiteral("insert into nuevo.%1 (%2) select %2 from main.%1;").arg(t, lista)), destino)) {
@@ -899,8 +1028,6 @@ long long CopiaFilas(Conexion& c, const Objeto& o, LibroFilas& libro, const QStr
     // checked like any other write.
     if (libro.Escritura(c.db, c.Ejecuta(QStringLiteral("delete from nuevo.%1;").arg(t)), destino) != Paso::Hecho)
         return 0;
-    if (o.sinRowid)
-        return CopiaSinRowid(c, o, lista, libro, destino, perdida);
     // Keys an index gives would each be tried, by halves, and fail at the
     // root all the same: twice as many statements as rows, for none.
     if (RaizSinTabla(c, o))
@@ -1375,15 +1502,18 @@ QString NombreApartadas(Conexion& c)
 // repaired file, never into a live table: the tables each may belong to, its
 // row number there, the page it was found on, then its values as stored.
 bool GuardaApartadas(Conexion& c, const QList<PaginasBD::Tabla>& tablas, const std::vector<PaginasBD::Fila>& filas,
-                     Informe& inf, LibroFilas& libro, const QString& destino)
+                     const QList<DesordenadaSinRowid>& desordenadas, Informe& inf, LibroFilas& libro,
+                     const QString& destino)
 {
-    if (filas.empty())
+    if (filas.empty() && desordenadas.isEmpty())
         return true;
     const QString nombre = NombreApartadas(c);
     const QString t = Citado(nombre);
     size_t campos = 0;
     for (const PaginasBD::Fila& f : filas)
         campos = std::max(campos, f.valores.size());
+    for (const DesordenadaSinRowid& d : desordenadas)
+        campos = std::max(campos, d.valores.size());
     libro.TablaApartadas(nombre);
     if (libro.Escritura(c.db,
                         c.Ejecuta(QStringLiteral("create table if not exists nuevo.%1 (\"Tablas\" TEXT, "
@@ -1436,11 +1566,27 @@ bool GuardaApartadas(Conexion& c, const QList<PaginasBD::Tabla>& tablas, const s
             libro.Apartadas(candidatas.join(QStringLiteral(", ")), 1);
         ++porTablas[candidatas];
     }
+    // A row without a row number has none to keep.
+    QMap<QString, long long> porTabla;
+    for (const DesordenadaSinRowid& d : desordenadas) {
+        const QByteArray texto = d.tabla.toUtf8();
+        sqlite3_bind_text(st, 1, texto.constData(), int(texto.size()), SQLITE_STATIC);
+        for (size_t i = 0; i < d.valores.size(); ++i)
+            EnlazaValor(st, int(i) + 4, d.valores[i]);
+        bien = bien && libro.Escritura(c.db, sqlite3_step(st), destino) == LibroFilas::Paso::Hecho;
+        sqlite3_reset(st);
+        sqlite3_clear_bindings(st);
+        if (bien)
+            libro.Apartadas(d.tabla, 1);
+        ++porTabla[d.tabla];
+    }
     if (!bien)
         inf.motivo = libro.Fallido() ? libro.Motivo() : c.Error();
     sqlite3_finalize(st);
     for (auto i = porTablas.cbegin(); i != porTablas.cend(); ++i)
         inf.apartadas.append({i.key(), i.value()});
+    for (auto i = porTabla.cbegin(); i != porTabla.cend(); ++i)
+        inf.fueraDeOrden.append({i.key(), i.value()});
     inf.tablaApartadas = nombre;
     return bien;
 }
@@ -1889,12 +2035,17 @@ bool Recupera(Conexion& c, const QString& destino, Informe& inf, LibroFilas& lib
     // What the engine reads by itself, then what is on the pages: rows
     // under a broken page, and rows on pages no tree reaches any more.
     QList<Perdida> perdidasSinRowid;
+    QList<DesordenadaSinRowid> desordenadas;
+    QList<Dudosas> dudosasSinRowid;
     for (const Objeto& o : objetos)
         if (propia(o) && !virtual_(o) && !o.sql.isEmpty() && o.motor && !libro.Fallido()) {
             Perdida p;
-            inf.filasRecuperadas += CopiaFilas(c, o, libro, destino, p);
+            long long raras = 0;
+            inf.filasRecuperadas += CopiaFilas(c, o, libro, destino, p, desordenadas, raras);
             if (p.filas > 0 || p.sinCuenta)
                 perdidasSinRowid << p;
+            if (raras > 0)
+                dudosasSinRowid.append({o.nombre, raras});
         }
     if (libro.Fallido())
         return falla();
@@ -1981,7 +2132,7 @@ bool Recupera(Conexion& c, const QString& destino, Informe& inf, LibroFilas& lib
             return falla();
     }
     inf.filasRecuperadas += inserta.filas;
-    if (!GuardaApartadas(c, tablas, apartadas, inf, libro, destino))
+    if (!GuardaApartadas(c, tablas, apartadas, desordenadas, inf, libro, destino))
         return falla();
     QSet<QString> conContador;
     for (const Objeto& o : std::as_const(objetos))
@@ -2067,6 +2218,7 @@ bool Recupera(Conexion& c, const QString& destino, Informe& inf, LibroFilas& lib
                 inf.dudosas.append({tablas[t].nombre, n});
     }
     inf.perdidas += perdidasSinRowid;
+    inf.dudosas += dudosasSinRowid;
     auto legible = [&](const QString& sql, bool estricto = false) { return Preparable(c.db, sql, estricto); };
     // Its description, made in the new file; empty where it names no kind.
     auto enNuevo = [](const Objeto& o) {
@@ -2296,6 +2448,15 @@ QStringList Registro(const Informe& inf)
                                             "asignar con certeza: se guardaron aparte, en la tabla «%3» de la base de "
                                             "datos reparada.").arg(a.filas).arg(tablas, inf.tablaApartadas));
     }
+    for (const Dudosas& d : inf.fueraDeOrden)
+        l << (d.filas == 1 ? QStringLiteral("1 fila hallada fuera del orden de la clave de la tabla %1, que puede haber "
+                                            "cambiado, se guardó aparte, en la tabla «%2» de la base de datos reparada.")
+                                 .arg(d.tabla, inf.tablaApartadas)
+                           : QStringLiteral("%1 filas halladas fuera del orden de la clave de la tabla %2, que puede "
+                                            "haber cambiado, se guardaron aparte, en la tabla «%3» de la base de datos "
+                                            "reparada.")
+                                 .arg(d.filas)
+                                 .arg(d.tabla, inf.tablaApartadas));
     for (const QString& n : inf.rehechas)
         l << QStringLiteral("«%1» faltaba en la lista de tablas de la base de datos o su descripción estaba dañada: "
                             "se hizo de nuevo como la hacen los programas.").arg(n);
@@ -2612,6 +2773,26 @@ static bool DudosasDeUnArchivoSano(Conexion& c, const QString& ruta, Informe& in
         if (const long long n = std::min<long long>(paginas.dudosas[size_t(t)], propias[size_t(t)]);
             n > 0 && !arboles.tablas[t].nombre.startsWith(QLatin1String("sqlite_"), Qt::CaseInsensitive))
             inf.dudosas.append({arboles.tablas[t].nombre, n});
+    // A table without row numbers holds whole rows on its interior pages
+    // too, which the reader does not walk: the engine reads them.
+    for (const Objeto& o : std::as_const(objetos)) {
+        if (!o.sinRowid || o.nombre.startsWith(QLatin1String("sqlite_"), Qt::CaseInsensitive))
+            continue;
+        sqlite3_stmt* st = nullptr;
+        long long n = 0;
+        if (sqlite3_prepare_v2(c.db, QStringLiteral("select * from main.%1;").arg(Citado(o.nombre)).toUtf8().constData(),
+                               -1, &st, nullptr)
+            == SQLITE_OK)
+            while (sqlite3_step(st) == SQLITE_ROW) {
+                std::vector<PaginasBD::Valor> valores;
+                for (int i = 0, m = sqlite3_column_count(st); i < m; ++i)
+                    valores.push_back(ValorDe(st, i));
+                n += !PaginasBD::TextosSanos(valores);
+            }
+        sqlite3_finalize(st);
+        if (n > 0)
+            inf.dudosas.append({o.nombre, n});
+    }
     return true;
 }
 

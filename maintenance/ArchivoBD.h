@@ -58,6 +58,9 @@ struct Informe {
     QList<Apartadas> apartadas;
     QString tablaApartadas;         // where they are
     QList<Dudosas> dudosas;
+    // Rows of a table without row numbers whose key broke the order of its
+    // tree: it may have changed; kept apart, in tablaApartadas.
+    QList<Dudosas> fueraDeOrden;
     long long filasBorradas = 0;    // rows found on loose pages shown to be deleted: left out
     QStringList copiasAnteriores;   // copies earlier repairs left, newest first: kept
     // Tables and indexes of the programs' own whose description in the list
@@ -78,6 +81,7 @@ struct Informe {
     bool ConPerdidas() const
     {
         return !perdidas.isEmpty() || paginasIlegibles > 0 || filasIlegibles > 0 || !apartadas.isEmpty() || !dudosas.isEmpty()
+               || !fueraDeOrden.isEmpty()
                || !sinDescripcion.isEmpty() || !sinRehacer.isEmpty() || !textosPorRehacer.isEmpty()
                || !contadores.isEmpty();
     }

@@ -10,6 +10,7 @@
 #include "testsupport/ProcesoHijo.h"
 
 #include <QDir>
+#include <QMultiHash>
 #include <QSettings>
 
 #include <QMap>
@@ -178,6 +179,7 @@ struct Apartada {
     QStringList tablas;
     qint64 fila = 0;
     QStringList valores;
+    bool sinFila = false; // a row of a table without row numbers: none kept
 };
 
 // The rows a repair kept apart.
@@ -200,7 +202,8 @@ inline QList<Apartada> Apartadas(const QString& ruta)
     while (st && sqlite3_step(st) == SQLITE_ROW)
         r.append({QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0))).split(QStringLiteral(", ")),
                   sqlite3_column_int64(st, 1),
-                  QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 2))).split(QChar(31))});
+                  QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 2))).split(QChar(31)),
+                  sqlite3_column_type(st, 1) == SQLITE_NULL});
     sqlite3_finalize(st);
     sqlite3_close(db);
     return r;
@@ -253,7 +256,26 @@ inline Balance Compara(const Contenido& antes, const Contenido& legibles, const 
         }
     }
     QSet<QString> aparte;
+    // A row kept without a row number is known by its values (its key among
+    // them), in a table keyed by a column of its own.
+    auto sinNulosAlFinal = [](QStringList v) {
+        while (!v.isEmpty() && v.last() == QLatin1String("NULL"))
+            v.removeLast();
+        return v.join(QChar(31));
+    };
+    QMultiHash<QString, QString> porValores;
+    if (std::any_of(apartadas.cbegin(), apartadas.cend(), [](const Apartada& a) { return a.sinFila; }))
+        for (auto t = antes.cbegin(); t != antes.cend(); ++t)
+            for (auto f = t->cbegin(); f != t->cend(); ++f)
+                porValores.insert(sinNulosAlFinal(*f), QStringLiteral("%1 %2").arg(t.key()).arg(f.key()));
     for (const Apartada& a : apartadas) {
+        if (a.sinFila) {
+            for (const QString& f : porValores.values(sinNulosAlFinal(a.valores)))
+                if (a.tablas.contains(f.section(u' ', 0, 0))
+                    || a.tablas.contains(QStringLiteral("(tabla sin descripción)")))
+                    aparte.insert(f);
+            continue;
+        }
         // Kept apart as a row of a table whose description was lost: the
         // row of whichever table held it as it reads.
         const bool sinTabla = a.tablas.contains(QStringLiteral("(tabla sin descripción)"));

@@ -7,6 +7,7 @@
 #include "maintenance/ReparaFilasPrueba.h"
 
 #include <QTemporaryDir>
+#include <QtEndian>
 #include <gtest/gtest.h>
 
 namespace {
@@ -239,6 +240,92 @@ TEST_F(ReparaTablasPropias, UnaColumnaCalculadaYGuardadaNoSacaLasFilasDeSuTabla)
             Enteros(bd, QStringLiteral("select count(*) from Notas where Largo = length(Texto) and Doble = Nota * 2;"))
                 .value(0),
             3000);
+    }
+}
+// A cell of an interior page of a table without row numbers holds a whole
+// row: the key (an INTEGER of two bytes) and the last value's last byte,
+// where they lie on the page, and the key as stored.
+struct CeldaInterior {
+    qint64 pagina = 0;
+    int clave = 0, ultimo = 0;
+    qint64 valor = 0;
+};
+
+CeldaInterior BuscaCeldaInterior(const QString& ruta, const QString& tabla)
+{
+    for (qint64 p : PaginasDeTabla(ruta, tabla, QStringLiteral("internal"))) {
+        const QByteArray pagina = PaginaActual(ruta, p, 4096);
+        const auto* b = reinterpret_cast<const unsigned char*>(pagina.constData());
+        const int n = (b[3] << 8) | b[4];
+        for (int i = n / 2; i < n; ++i) {
+            qsizetype pos = ((b[12 + 2 * i] << 8) | b[13 + 2 * i]) + 4;
+            std::int64_t carga = 0, cabecera = 0, tipo = 0;
+            PaginasBD::LeeVarint(b, pagina.size(), pos, carga);
+            const qsizetype registro = pos;
+            qsizetype h = pos;
+            PaginasBD::LeeVarint(b, pagina.size(), h, cabecera);
+            PaginasBD::LeeVarint(b, pagina.size(), h, tipo);
+            if (tipo != 2)
+                continue;
+            const int clave = int(registro + cabecera);
+            return {p, clave, int(registro + carga - 1), qint64(qint16(qFromBigEndian<quint16>(b + clave)))};
+        }
+    }
+    return {};
+}
+
+// A table without row numbers holds whole rows on its interior pages, which
+// bytes written over change while every page reads as sound. A text changed
+// into one no program writes is told, the file left as it is; a key changed
+// out of the order of its neighbours (onto a later row's key, or past the
+// last) is kept apart and told, never copied in the place of the row whose
+// key it took; every other row stays in its table as it was.
+TEST_F(ReparaTablasPropias, UnaFilaDeUnaPaginaInteriorSinNumerosDeFilaCambiadaSeDice)
+{
+    enum Cambio { Texto, ClaveAjena, ClaveFuera };
+    for (const Cambio cambio : {Texto, ClaveAjena, ClaveFuera}) {
+        SCOPED_TRACE(int(cambio));
+        const QString bd = Copia("create table MisClaves (Id INTEGER PRIMARY KEY, Alumno TEXT, Valor TEXT) without rowid;"
+                                 "with recursive n(i) as (select 1 union all select i + 1 from n where i < 3000) "
+                                 "insert into MisClaves select 7 * i, 'Alumno ' || i, hex(randomblob(20)) from n;");
+        const Contenido antes = LeeContenido(bd);
+        const CeldaInterior celda = BuscaCeldaInterior(bd, QStringLiteral("MisClaves"));
+        ASSERT_GT(celda.pagina, 0);
+        ASSERT_TRUE(antes.value(QStringLiteral("MisClaves")).contains(celda.valor));
+        QByteArray nueva(2, '\0');
+        qToBigEndian<quint16>(quint16(cambio == ClaveAjena ? celda.valor + 14 : 30000), nueva.data());
+        if (cambio == Texto)
+            EscribePagina(bd, celda.pagina, 4096, celda.ultimo, QByteArray(1, char(0xff)));
+        else
+            EscribePagina(bd, celda.pagina, 4096, celda.clave, nueva);
+        const ArchivoBD::Informe inf = ArchivoBD::Repara(bd);
+        ASSERT_EQ(inf.resultado, cambio == Texto ? ArchivoBD::Resultado::Correcto : ArchivoBD::Resultado::Reparado)
+            << inf.motivo.toStdString();
+        const QStringList registro = ArchivoBD::Registro(inf);
+        const Contenido despues = LeeContenido(bd);
+        Filas esperadas = antes.value(QStringLiteral("MisClaves"));
+        esperadas.remove(celda.valor);
+        Filas tenidas = despues.value(QStringLiteral("MisClaves"));
+        if (cambio == Texto) {
+            EXPECT_EQ(registro.filter(QStringLiteral("Tabla MisClaves: 1 fila guarda un texto que no es válido"))
+                          .size(),
+                      1)
+                << registro.join(u'\n').toStdString();
+            tenidas.remove(celda.valor);
+            EXPECT_TRUE(tenidas == esperadas);
+            continue;
+        }
+        EXPECT_EQ(ArchivoBD::CompruebaIntegridad(bd), QStringLiteral("ok"));
+        EXPECT_TRUE(tenidas == esperadas) << tenidas.size() << " " << esperadas.size() << " "
+                                          << registro.join(u'\n').toStdString();
+        const QList<Apartada> apartadas = Apartadas(bd);
+        ASSERT_EQ(apartadas.size(), 1) << registro.join(u'\n').toStdString();
+        EXPECT_EQ(apartadas.front().tablas, QStringList{QStringLiteral("MisClaves")});
+        EXPECT_EQ(apartadas.front().valores.mid(1), antes.value(QStringLiteral("MisClaves")).value(celda.valor).mid(1));
+        EXPECT_EQ(registro.filter(QStringLiteral("1 fila hallada fuera del orden de la clave de la tabla MisClaves"))
+                      .size(),
+                  1)
+            << registro.join(u'\n').toStdString();
     }
 }
 } // namespace

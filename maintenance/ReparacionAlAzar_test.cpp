@@ -814,12 +814,15 @@ void Recorre(const std::vector<Daño>& tipos)
             for (const QString& f : b.cambiadas)
                 if (!nombradas.contains(f.section(u' ', 0, 0)))
                     sinAviso << f;
-            // Not yet of the table without row numbers: the engine alone
-            // copies it, and a value changed inside a record of its tree
-            // (an interior page's too) reads as sound. Counted, not failed.
+            // But a row of the table without row numbers changed into values
+            // that read as sound: its key still in the order of its
+            // neighbours, its texts valid (bytes changed inside a value of a
+            // record of its tree, an interior page's too). Nothing tells it;
+            // counted, not failed.
             QStringList sinAvisoConClave;
             for (const QString& f : std::as_const(sinAviso))
-                if (f.section(u' ', 0, 0) != kSinRowid)
+                if (f.section(u' ', 0, 0) != kSinRowid
+                    || despues.value(kSinRowid).value(f.section(u' ', 1).toLongLong()).join(u' ').contains(QChar(0xfffd)))
                     sinAvisoConClave << f;
             EXPECT_EQ(sinAvisoConClave.mid(0, 8).join(u' ').toStdString(), "") << registro.join(u'\n').toStdString();
             // What went wrong, with the case that shows it, for a run by hand.
