@@ -1675,15 +1675,21 @@ private:
             p = hijo;
         }
         const std::vector<std::uint32_t>& suyas = Subarbol(s.pagina);
-        std::int64_t sinAlcanzar = 0;
-        for (std::uint32_t q : suyas)
-            sinAlcanzar += alcanzadas_[q] ? 0 : 1;
+        std::int64_t sinAlcanzar = -1;
         for (std::uint32_t lugar : lugares) {
-            const std::vector<std::uint32_t>& otras = Subarbol(lugar);
-            std::int64_t soloSuyas = 0;
-            for (std::uint32_t q : otras)
-                soloSuyas += std::binary_search(suyas.begin(), suyas.end(), q) ? 0 : 1;
-            if (soloSuyas == sinAlcanzar)
+            auto [i, nuevo] = intercambios_.try_emplace((std::uint64_t(s.pagina) << 32) | lugar, false);
+            if (nuevo) {
+                if (sinAlcanzar < 0) {
+                    sinAlcanzar = 0;
+                    for (std::uint32_t q : suyas)
+                        sinAlcanzar += alcanzadas_[q] ? 0 : 1;
+                }
+                std::int64_t soloSuyas = 0;
+                for (std::uint32_t q : Subarbol(lugar))
+                    soloSuyas += std::binary_search(suyas.begin(), suyas.end(), q) ? 0 : 1;
+                i->second = soloSuyas == sinAlcanzar;
+            }
+            if (i->second)
                 return true;
         }
         return false;
@@ -1918,6 +1924,9 @@ private:
     int cuadra_ = -1;
     std::vector<bool> alcanzadas_;
     std::unordered_map<std::uint32_t, std::vector<std::uint32_t>> subarboles_;
+    // Per loose interior page and page in whose place it may have lain:
+    // whether the count leaves either live (see Intercambiable).
+    std::unordered_map<std::uint64_t, bool> intercambios_;
     int tabla_ = 0;
     QByteArray columnas_; // of the table being walked
     const std::function<void(int, const Fila&)>* fila_ = nullptr;
