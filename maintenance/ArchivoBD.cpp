@@ -1199,6 +1199,7 @@ Arboles DescribeArboles(Conexion& c, const QList<Objeto>& objetos, const char* e
     Arboles a;
     QHash<QString, std::vector<int>> posiciones;
     a.tablas << PaginasBD::Tabla{QStringLiteral("sqlite_master"), 1, QByteArrayLiteral("TTT.T"), {}};
+    a.tablas.back().minimo = 5;
     a.nombres << QStringList{QStringLiteral("type"), QStringLiteral("name"), QStringLiteral("tbl_name"),
                              QStringLiteral("rootpage"), QStringLiteral("sql")};
     a.sinDescripcion.push_back(false);
@@ -1220,6 +1221,11 @@ Arboles DescribeArboles(Conexion& c, const QList<Objeto>& objetos, const char* e
             }
             a.tablas.back().supuesta = o.raiz == 0;
             a.tablas.back().propia = EsquemaPrograma::Propio(o.nombre);
+            // Described as the programs describe it at some version: its
+            // rows are as they write them. A teacher's change to it (a
+            // column dropped) shows in its description.
+            if (!o.dañada && EsquemaPrograma::AlgunoPropio({{o.nombre, o.sql}}))
+                a.tablas.back().minimo = size_t(EsquemaPrograma::MenosColumnas(o.nombre));
             a.tablas.back().sinForma = o.dañada;
             a.nombres << n;
             a.sinDescripcion.push_back(o.dañada);

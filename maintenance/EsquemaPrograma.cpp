@@ -1,6 +1,7 @@
 #include "maintenance/EsquemaPrograma.h"
 
 #include <QHash>
+#include <algorithm>
 
 namespace EsquemaPrograma {
 namespace {
@@ -447,6 +448,21 @@ bool Propio(const QString& nombre)
         if (nombre.compare(QString::fromUtf8(o.nombre), Qt::CaseInsensitive) == 0)
             return true;
     return false;
+}
+
+int MenosColumnas(const QString& nombre)
+{
+    int menos = 0;
+    for (const Objeto& o : Objetos()) {
+        if (qstrcmp(o.tipo, "table") != 0 || nombre.compare(QString::fromUtf8(o.nombre), Qt::CaseInsensitive) != 0)
+            continue;
+        // Their descriptions list columns alone, commas only between them
+        // (none inside a type's parentheses).
+        const QByteArray sql(o.sql);
+        const int n = int(sql.count(',')) + 1;
+        menos = menos == 0 ? n : std::min(menos, n);
+    }
+    return menos;
 }
 
 QString Descripcion(const QString& nombre, int version)

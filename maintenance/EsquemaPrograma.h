@@ -49,6 +49,10 @@ bool VersionesDeNumero(int mayor, int menor, int& desde, int& hasta);
 // programs', at any version.
 bool Propio(const QString& nombre);
 
+// The fewest columns the programs' table of that name (in any case) has at
+// any version; 0 when it is none of theirs.
+int MenosColumnas(const QString& nombre);
+
 // The description of the programs' object of that name at that version, or
 // at the nearest version that has it; empty when none has.
 QString Descripcion(const QString& nombre, int version);

@@ -1956,6 +1956,11 @@ bool Encaja(const Fila& f, const QByteArray& columnas)
     return true;
 }
 
+bool Encaja(const Fila& f, const Tabla& t)
+{
+    return f.valores.size() >= t.minimo && Encaja(f, t.columnas);
+}
+
 // Two stored values alike; a number compares by its value, as a column of
 // real affinity may store a whole one as an integer.
 bool Iguales(const Valor& a, const Valor& b)
@@ -2058,7 +2063,7 @@ bool Cabe(const Fila& f, const Tabla& t)
 {
     if (t.nombre.compare(QLatin1String("sqlite_sequence"), Qt::CaseInsensitive) == 0)
         return f.valores.size() == 2 && f.valores[0].tipo == Valor::Texto && f.valores[1].tipo == Valor::Entero;
-    return Encaja(f, t.columnas);
+    return Encaja(f, t);
 }
 
 bool CabenTodas(const std::vector<Fila>& filas, const Tabla& t)
@@ -2443,7 +2448,7 @@ Informe Lee(QByteArrayView archivo, const QList<Tabla>& tablas, const QList<std:
                 continue;
             for (size_t t = 0; t < n; ++t) {
                 std::int64_t& mayor = inf.claveMayor[t];
-                if (Encaja(f, tablas[qsizetype(t)].columnas))
+                if (Encaja(f, tablas[qsizetype(t)]))
                     mayor = std::max(mayor, f.rowid);
                 if (f.valores.size() == 2 && f.valores[0].tipo == Valor::Texto && f.valores[1].tipo == Valor::Entero
                     && QString::fromUtf8(f.valores[0].bytes) == tablas[qsizetype(t)].nombre)
@@ -2511,7 +2516,7 @@ Informe Lee(QByteArrayView archivo, const QList<Tabla>& tablas, const QList<std:
             anotaClaves(filas);
         auto encajan = [&](size_t t) {
             for (const Fila& f : filas)
-                if (!Encaja(f, tablas[qsizetype(t)].columnas))
+                if (!Encaja(f, tablas[qsizetype(t)]))
                     return false;
             return true;
         };
@@ -2563,7 +2568,7 @@ Informe Lee(QByteArrayView archivo, const QList<Tabla>& tablas, const QList<std:
             std::vector<int> suyas;
             bool copia = false;
             for (size_t t = 0; t < n && !copia; ++t)
-                if (Encaja(f, tablas[qsizetype(t)].columnas)) {
+                if (Encaja(f, tablas[qsizetype(t)])) {
                     copia = copiaDeLeida(t, f);
                     suyas.push_back(int(t));
                 }
@@ -2588,7 +2593,7 @@ Informe Lee(QByteArrayView archivo, const QList<Tabla>& tablas, const QList<std:
             }
             std::vector<int> suyas;
             for (size_t t = 0; t < n; ++t)
-                if (Encaja(f, tablas[qsizetype(t)].columnas)) {
+                if (Encaja(f, tablas[qsizetype(t)])) {
                     if (copiaDeLeida(t, f))
                         return;
                     suyas.push_back(int(t));

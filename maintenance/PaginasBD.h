@@ -62,6 +62,10 @@ struct Tabla {
     bool propia = false;
     // Its description is lost: the shape of its rows is not known.
     bool sinForma = false;
+    // The fewest values a row of it holds, where that is known: the engine
+    // writes every column a table has, and the programs only ever add
+    // columns to theirs, at the end. A loose row with fewer is not its.
+    std::size_t minimo = 0;
 };
 
 // A row by its key and a fingerprint of its first valores values, to tell

@@ -242,6 +242,49 @@ TEST_F(ReparaEsquema, TodaLaListaDeTablasPerdida)
     }
 }
 
+// Provincias's rows (the key that aliases the row number, stored as NULL,
+// then two texts) fit Categs's three texts, which may be NULL: with both
+// rows of the list lost, they are kept apart under those two tables (and a
+// teacher's table the list may have lost), but under no table of the
+// programs' that never had as few columns as they hold values (Imagenes,
+// Textos, Creadores, Tests, Versiones), nor the list's own, whose rows the
+// engine always writes with five.
+TEST_F(ReparaEsquema, LasFilasApartadasNoSeDicenDeTablasConMasColumnas)
+{
+    const QSet<QString> suyas{QStringLiteral("Provincias"), QStringLiteral("Categs"),
+                              QStringLiteral("(tabla sin descripción)")};
+    for (const BaseEsquema& b : bases_) {
+        qint64 pagina = 0;
+        for (qint64 p : PaginasDeLaLista(b.ruta))
+            if (PaginaActual(b.ruta, p, b.tp).contains("CREATE TABLE \"Provincias\""))
+                pagina = p;
+        ASSERT_GT(pagina, 0);
+        SCOPED_TRACE(QStringLiteral("%1, página %2").arg(Nombre(b)).arg(pagina).toStdString());
+        const QString bd = CopiaSinPagina(b, pagina);
+        const ArchivoBD::Informe inf = Repara(bd, b.antes, true);
+        const Filas& provincias = b.antes.value(QStringLiteral("Provincias"));
+        ASSERT_GT(provincias.size(), 50);
+        qint64 apartadas = 0;
+        for (const Apartada& a : Apartadas(bd)) {
+            if (!provincias.contains(a.fila) || !MismosValores(provincias.value(a.fila), a.valores))
+                continue;
+            ++apartadas;
+            QSet<QString> tablas(a.tablas.cbegin(), a.tablas.cend());
+            EXPECT_TRUE(tablas.contains(QStringLiteral("Provincias")) && tablas.subtract(suyas).isEmpty())
+                << a.fila << ": " << a.tablas.join(u' ').toStdString();
+        }
+        // Where they are back in their table, nothing of this is asked.
+        if (apartadas == 0)
+            continue;
+        const QStringList dicho = ArchivoBD::Registro(inf).filter(QStringLiteral("que podrían ser de las tablas Provincias"));
+        ASSERT_EQ(dicho.size(), 1) << ArchivoBD::Registro(inf).join(u'\n').toStdString();
+        EXPECT_TRUE(dicho[0].startsWith(QStringLiteral("%1 filas halladas en páginas sueltas, que podrían ser de las "
+                                                       "tablas Provincias o Categs o una tabla que falta")
+                                            .arg(apartadas)))
+            << dicho[0].toStdString();
+    }
+}
+
 // A teacher's table made as Videos is, and one as Cursos (which has no rows
 // of its own): whatever page of the list is lost, with either's row or
 // both, neither a program's table nor a teacher's takes the other's rows.
