@@ -2705,8 +2705,10 @@ struct CopiaDeTrabajo {
         // A header whose fields the programs always write the same way says
         // otherwise (in the file or its log): the copy is read with theirs,
         // which the engine refuses to fold a log into otherwise.
+        errno = 0;
         if (!CabeceraBD::CorrigeCopia(ruta, codificacion, cabeceraFalsa)) {
-            motivo = QStringLiteral("No se pudo hacer una copia de la base de datos en su carpeta.");
+            motivo = QStringLiteral("No se pudo hacer una copia de la base de datos en su carpeta. ")
+                     + MotivoEscritura(ruta, errno ? errno : EIO);
             return false;
         }
         // The room taken first also brings a file cut short up to the size

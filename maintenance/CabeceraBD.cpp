@@ -2,11 +2,13 @@
 
 #include "maintenance/DiarioWal.h"
 #include "maintenance/PaginasBD.h"
+#include "runtime/ArchivoSeguro.h"
 
 #include <QByteArray>
 #include <QFile>
 #include <QFileInfo>
 #include <algorithm>
+#include <cerrno>
 #include <cstdint>
 #include <cstring>
 #include <vector>
@@ -289,6 +291,7 @@ bool CorrigeCopia(const QString& ruta, int codificacion, bool& cambiada)
 bool CopiaCorregida(QByteArrayView archivo, const QString& destino, int tamaño, int codificacion, QString& motivo)
 {
     QFile copia(destino);
+    errno = 0;
     bool bien = copia.open(QIODevice::WriteOnly | QIODevice::Truncate);
     for (qint64 hecho = 0; bien && hecho < archivo.size(); hecho += 1 << 20) {
         QByteArray trozo = archivo.sliced(hecho, std::min<qint64>(1 << 20, archivo.size() - hecho)).toByteArray();
@@ -301,7 +304,9 @@ bool CopiaCorregida(QByteArrayView archivo, const QString& destino, int tamaño,
         bien = copia.write(trozo) == trozo.size();
     }
     if (!bien || !copia.flush()) {
-        motivo = QStringLiteral("No se pudo hacer una copia de la base de datos en su carpeta.");
+        // Where, and why: a full disk, say.
+        motivo = QStringLiteral("No se pudo hacer una copia de la base de datos en su carpeta. ")
+                 + MotivoEscritura(destino, errno ? errno : EIO);
         return false;
     }
     return true;

@@ -300,6 +300,10 @@ TEST(ReparacionDiscoLleno, CadaEscrituraPuedeSerLaQueNoCabe)
         // read from leaves no tree reaches, weighed first and read again to
         // be written.
         bool raiz = false;
+        // A byte of the file's header the programs never write set to 0:
+        // read from a copy with their header, and a log folded in by hand
+        // before the swap.
+        int campo = 0;
     };
     const Caso casos[] = {
         {"diario de reversión", false, false},
@@ -310,6 +314,9 @@ TEST(ReparacionDiscoLleno, CadaEscrituraPuedeSerLaQueNoCabe)
         {"página de la lista de tablas perdida, diario anticipado", true, false, false, true},
         {"vista, disparadores e índice de texto hechos en el archivo solo", false, false, false, false, true},
         {"raíz de las preguntas perdida", false, false, false, false, false, true},
+        {"diario de reversión, versión de escritura 0", false, false, false, false, false, false, 18},
+        {"diario anticipado, versión de escritura 0", true, false, false, false, false, false, 18},
+        {"diario anticipado, formato del esquema 0", true, false, false, false, false, false, 47},
     };
     for (const Caso& caso : casos) {
         SCOPED_TRACE(caso.nombre);
@@ -360,6 +367,8 @@ TEST(ReparacionDiscoLleno, CadaEscrituraPuedeSerLaQueNoCabe)
             ASSERT_GT(apuntes.size(), 2);
             DañaPagina(base, apuntes[apuntes.size() / 2], '\0');
         }
+        if (caso.campo)
+            Escribe(base, caso.campo, QByteArray(1, '\0'));
         const Contenido legibles = ContenidoLegible(base, antes);
         const QStringList originales = QDir(modelo.path()).entryList(QDir::Files | QDir::Hidden, QDir::Name);
 
