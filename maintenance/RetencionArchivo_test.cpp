@@ -335,6 +335,7 @@ TEST_F(RetencionArchivo, QuienEsperaAlArchivoNoPierdeSuEscrituraNiEstropeaLaNuev
                              Caso{"repair, write-ahead log with frames", true, true},
                              Caso{"repair, frames, the header's write version 0", true, true, 18, 0},
                              Caso{"repair, frames, the header's schema format 0", true, true, 47, 0},
+                             Caso{"repair, frames, the header's page size 8192", true, true, 16, 32},
                              Caso{"compaction, write-ahead log with frames", false, true}}) {
         SCOPED_TRACE(caso.nombre);
         Nueva();
@@ -755,6 +756,179 @@ TEST_F(RetencionArchivo, MatadaEnCadaPasoNoDejaRestosNiPierdeFilas)
         }
         EXPECT_TRUE(acabada);
         EXPECT_GT(pasos, 3);
+    }
+}
+} // namespace
+
+namespace {
+// Whether the frame at o of a log of 4096-byte pages ends a transaction.
+bool Confirma(const QByteArray& d, qint64 o)
+{
+    return qFromBigEndian<quint32>(d.constData() + o + 4) != 0;
+}
+
+// The log of a file whose header holds a field the engine reads and the
+// programs never write is folded in by hand before the swap. Killed right
+// after the log went, the file holds, page for page, what the engine's own
+// fold of that log gives (a copy whose header the programs write, folded by
+// the engine), whatever the log holds that the engine does not read.
+TEST_F(RetencionArchivo, ElDiarioPasadoAManoEsElQueElMotorPasaria)
+{
+    enum class Forma { Repetidas, TrasLaUltima, VueltaAnterior, SumaRota, SumasGrandes, Encoge, MayorQueLaBase };
+    struct Caso {
+        const char* nombre;
+        Forma forma;
+        int campo; // a byte of the header set to valor
+        char valor;
+    };
+    const Caso casos[] = {
+        {"pages written again, schema format 0", Forma::Repetidas, 47, 0},
+        {"pages written again, write version 0", Forma::Repetidas, 18, 0},
+        {"pages written again, page size 8192", Forma::Repetidas, 16, 32},
+        {"frames after the last commit", Forma::TrasLaUltima, 47, 0},
+        {"frames of an earlier round of the log", Forma::VueltaAnterior, 47, 0},
+        {"a checksum broken in the middle", Forma::SumaRota, 47, 0},
+        {"big-endian checksums", Forma::SumasGrandes, 47, 0},
+        {"a commit that shrinks the file, with pages past it", Forma::Encoge, 47, 0},
+        {"a log larger than the file", Forma::MayorQueLaBase, 18, 0},
+    };
+    constexpr int tp = 4096, marco = 24 + tp;
+    const QByteArray miles = "with recursive n(i) as (select 1 union all select i + 1 from n where i < 6000) "
+                             "insert into Escrituras (n) select -100000 - i from n;";
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(caso.nombre);
+        Nueva();
+        const QString wal = bd + QStringLiteral("-wal");
+        QByteArray sql;
+        switch (caso.forma) {
+        case Forma::Repetidas:
+        case Forma::SumaRota:
+        case Forma::SumasGrandes:
+            for (int i = 1; i <= 8; ++i)
+                sql += "insert into Escrituras (n) values (-" + QByteArray::number(i)
+                       + "); update Preguntas set Preg = Preg || 'x' where \"Index\" % 40 = " + QByteArray::number(i)
+                       + ";";
+            break;
+        case Forma::TrasLaUltima: sql = "insert into Escrituras (n) values (-1), (-2);" + miles; break;
+        case Forma::VueltaAnterior:
+            sql = miles
+                  + "pragma wal_checkpoint;"
+                    "insert into Escrituras (n) values (-1);"
+                    "insert into Escrituras (n) values (-2);"
+                    "update Preguntas set Preg = Preg || 'x' where \"Index\" = 1;";
+            break;
+        case Forma::Encoge:
+            sql = miles
+                  + "delete from Escrituras; delete from Preguntas where \"Index\" % 2 = 0; vacuum;"
+                    "insert into Escrituras (n) values (-1);";
+            break;
+        case Forma::MayorQueLaBase:
+            sql = "pragma synchronous=off;";
+            for (int i = 1; i <= 2500; ++i)
+                sql += "update Preguntas set Preg = Preg || 'y' where \"Index\" = " + QByteArray::number(i % 50 + 1)
+                       + ";";
+            break;
+        }
+        DejaEnElDiario(bd, sql);
+        // A leaf of the questions lost where the engine reads it.
+        const QList<qint64> hojas = Enteros(bd, QStringLiteral("select pageno from dbstat where name = 'Preguntas' and "
+                                                               "pagetype = 'leaf' order by path;"));
+        ASSERT_GT(hojas.size(), 4);
+        const qint64 hoja = hojas[hojas.size() / 2];
+        EscribePagina(bd, hoja, tp, 0, QByteArray(tp, '\0'));
+        QByteArray d = BytesDe(wal);
+        const QList<qint64> marcos = Marcos(d, tp);
+        ASSERT_GT(marcos.size(), 2);
+        // The frame that lost the leaf, if any: the engine reads it.
+        qsizetype dañado = -1;
+        for (qsizetype i = 0; i < marcos.size(); ++i)
+            if (qFromBigEndian<quint32>(d.constData() + marcos[i]) == hoja)
+                dañado = i;
+        switch (caso.forma) {
+        case Forma::TrasLaUltima:
+            // The last transaction's commit cut off: its other frames stay.
+            ASSERT_TRUE(Confirma(d, marcos.last()));
+            ASSERT_FALSE(Confirma(d, marcos[marcos.size() - 2]));
+            d.truncate(marcos.last());
+            break;
+        case Forma::VueltaAnterior: ASSERT_GT((d.size() - 32) / marco, marcos.size() + 4); break;
+        case Forma::SumaRota: {
+            // Past the commit of the frame that lost the leaf.
+            qsizetype k = std::max<qsizetype>(dañado, 0);
+            while (k < marcos.size() && !Confirma(d, marcos[k]))
+                ++k;
+            ASSERT_LT(k + 1, marcos.size());
+            const qint64 o = marcos[std::max(k + 1, marcos.size() / 2)];
+            ASSERT_LT(o, marcos.last());
+            d[o + 24 + tp / 2] = char(d[o + 24 + tp / 2] ^ 1);
+            break;
+        }
+        case Forma::SumasGrandes: {
+            qToBigEndian<quint32>(0x377f0683, d.data());
+            quint32 s[2] = {0, 0};
+            for (int i = 0; i < 24; i += 8) {
+                s[0] += qFromBigEndian<quint32>(d.constData() + i) + s[1];
+                s[1] += qFromBigEndian<quint32>(d.constData() + i + 4) + s[0];
+            }
+            qToBigEndian<quint32>(s[0], d.data() + 24);
+            qToBigEndian<quint32>(s[1], d.data() + 28);
+            RehaceSumas(d, marcos, 0, tp);
+            break;
+        }
+        case Forma::Encoge: {
+            qint64 ultimo = 0;
+            for (qint64 o : marcos)
+                if (Confirma(d, o))
+                    ultimo = o;
+            ASSERT_LT(qint64(qFromBigEndian<quint32>(d.constData() + ultimo + 4)) * tp, QFileInfo(bd).size());
+            break;
+        }
+        case Forma::MayorQueLaBase: ASSERT_GT(d.size(), QFileInfo(bd).size()); break;
+        default: break;
+        }
+        ASSERT_TRUE(QFile::remove(wal));
+        ReparaFilasPrueba::Escribe(wal, 0, d);
+        QFile::remove(bd + QStringLiteral("-shm"));
+
+        QTemporaryDir otro;
+        const QString motor = otro.filePath(QStringLiteral("BD.mdb"));
+        ASSERT_TRUE(QFile::copy(bd, motor));
+        ASSERT_TRUE(QFile::copy(wal, motor + QStringLiteral("-wal")));
+        {
+            sqlite3* db = nullptr;
+            ASSERT_EQ(sqlite3_open(QFile::encodeName(motor).constData(), &db), SQLITE_OK);
+            const int rc = sqlite3_exec(db, "pragma wal_checkpoint(truncate);", nullptr, nullptr, nullptr);
+            sqlite3_close(db);
+            ASSERT_EQ(rc, SQLITE_OK);
+        }
+        const QByteArray plegado = BytesDe(motor);
+        ASSERT_NE(plegado, BytesDe(bd));
+        ReparaFilasPrueba::Escribe(bd, caso.campo, QByteArray(1, caso.valor));
+
+        const pid_t hijo = ::fork();
+        ASSERT_GE(hijo, 0);
+        if (hijo == 0) {
+            ArchivoBD::Informe inf;
+            Vigila([&] { inf = ArchivoBD::Repara(bd); },
+                   [&] {
+                       if (!QFileInfo::exists(wal))
+                           ::raise(SIGKILL);
+                   });
+            std::_Exit(10 + int(inf.resultado));
+        }
+        int estado = 0;
+        ASSERT_EQ(::waitpid(hijo, &estado, 0), hijo);
+        ASSERT_TRUE(WIFSIGNALED(estado)) << "the repair ended with " << WEXITSTATUS(estado) << " before the swap";
+        QByteArray hecho = BytesDe(bd), esperado = plegado;
+        ASSERT_EQ(hecho.size(), esperado.size());
+        // The header's fields the fold and the change of mode set.
+        for (int i : {16, 17, 18, 19, caso.campo})
+            hecho[i] = esperado[i] = 0;
+        QList<qint64> distintas;
+        for (qint64 p = 0; p * tp < hecho.size(); ++p)
+            if (hecho.mid(p * tp, tp) != esperado.mid(p * tp, tp))
+                distintas << p + 1;
+        EXPECT_EQ(distintas, QList<qint64>{});
     }
 }
 } // namespace
