@@ -10,6 +10,7 @@
 #include "maintenance/EsquemaPrograma.h"
 #include "maintenance/LibroFilas.h"
 #include "maintenance/MapaVigilado.h"
+#include "maintenance/NombresMotor.h"
 #include "maintenance/PaginasBD.h"
 #include "platform/Reloj.h"
 #include "runtime/ArchivoSeguro.h"
@@ -661,10 +662,7 @@ PaginasBD::Tabla DescribeTabla(Conexion& c, const Objeto& o, QStringList& nombre
             continue;
         // The engine makes capitals of ASCII letters only: a ligature or a
         // dotless i is no letter of its words.
-        QString tipo = TextoColumna(st, 2);
-        for (QChar& x : tipo)
-            if (x >= u'a' && x <= u'z')
-                x = QChar(x.unicode() - 32);
+        const QString tipo = NombresMotor::Mayusculas(TextoColumna(st, 2));
         nombres << TextoColumna(st, 1);
         if (sqlite3_column_int(st, 5) > 0) {
             ++claves;
@@ -1536,7 +1534,7 @@ bool GuardaApartadas(Conexion& c, const QList<PaginasBD::Tabla>& tablas, const s
     QStringList nombres{QStringLiteral("\"Tablas\""), QStringLiteral("\"Fila\""), QStringLiteral("\"Pagina\"")};
     for (size_t i = 1; i <= campos; ++i) {
         const QString campo = QStringLiteral("Campo%1").arg(i);
-        if (!columnas.contains(campo, Qt::CaseInsensitive)
+        if (!NombresMotor::Contiene(columnas, campo)
             && libro.Escritura(c.db,
                                c.Ejecuta(QStringLiteral("alter table nuevo.%1 add column %2;").arg(t, Citado(campo))),
                                destino)
@@ -1688,7 +1686,7 @@ long long RevisaCopiadas(Conexion& c, const Arboles& a, const PaginasBD::Informe
     };
     for (qsizetype t = 0; t < a.tablas.size(); ++t) {
         const PaginasBD::Tabla& tabla = a.tablas[t];
-        if (!paginas.dañada[size_t(t)] || tabla.nombre.startsWith(QLatin1String("sqlite_"), Qt::CaseInsensitive)
+        if (!paginas.dañada[size_t(t)] || NombresMotor::DelMotor(tabla.nombre)
             || a.sinDescripcion[size_t(t)])
             continue;
         QStringList cols;
@@ -1812,7 +1810,8 @@ bool CompletaEsquema(Conexion& c, QList<Objeto>& objetos, bool entera, Informe& 
     // Triggers keep their names apart from tables', views' and indexes': a
     // teacher's trigger may bear a program's table's name.
     auto clave = [](const QString& tipo, const QString& n) {
-        return (tipo == QLatin1String("trigger") ? QStringLiteral("trigger ") : QStringLiteral("objeto ")) + n.toLower();
+        return (tipo == QLatin1String("trigger") ? QStringLiteral("trigger ") : QStringLiteral("objeto "))
+               + NombresMotor::Mayusculas(n);
     };
     QSet<QString> nombres;
     QSet<std::uint32_t> raices;
@@ -1911,7 +1910,7 @@ bool CompletaEsquema(Conexion& c, QList<Objeto>& objetos, bool entera, Informe& 
     // makes for a key has no description.
     for (const QLatin1String tipo : {QLatin1String("table"), QLatin1String("index")})
         for (Objeto& o : objetos) {
-            if (o.tipo != tipo || o.nombre.startsWith(QLatin1String("sqlite_"), Qt::CaseInsensitive) || Virtual(o)
+            if (o.tipo != tipo || NombresMotor::DelMotor(o.nombre) || Virtual(o)
                 || (tipo == QLatin1String("index") && o.sql.isEmpty()) || o.dañada)
                 continue;
             if (!crea(o)) {
@@ -2019,7 +2018,7 @@ bool Recupera(Conexion& c, const QString& destino, Informe& inf, LibroFilas& lib
         || !escribe(QStringLiteral("pragma nuevo.synchronous=off;")))
         return falla();
     auto propia = [](const Objeto& o) {
-        return o.tipo == QLatin1String("table") && !o.nombre.startsWith(QLatin1String("sqlite_"), Qt::CaseInsensitive);
+        return o.tipo == QLatin1String("table") && !NombresMotor::DelMotor(o.nombre);
     };
     // A virtual table (a text index, say) keeps its rows in tables of its
     // own, copied as any other: only its description goes in, as the engine
@@ -2061,7 +2060,7 @@ bool Recupera(Conexion& c, const QString& destino, Informe& inf, LibroFilas& lib
     // of them would be ignored, so it is not handed over at all.
     std::vector<std::vector<std::int64_t>> copiadas(size_t(tablas.size()));
     for (qsizetype t = 0; t < tablas.size(); ++t) {
-        if (tablas[t].columnas.isEmpty() || tablas[t].nombre.startsWith(QLatin1String("sqlite_"), Qt::CaseInsensitive))
+        if (tablas[t].columnas.isEmpty() || NombresMotor::DelMotor(tablas[t].nombre))
             continue;
         sqlite3_stmt* st = nullptr;
         if (sqlite3_prepare_v2(c.db, QStringLiteral("select rowid from nuevo.%1 order by rowid;")
@@ -2107,7 +2106,7 @@ bool Recupera(Conexion& c, const QString& destino, Informe& inf, LibroFilas& lib
                 }
                 return;
             }
-            if (!tablas[t].nombre.startsWith(QLatin1String("sqlite_"), Qt::CaseInsensitive)
+            if (!NombresMotor::DelMotor(tablas[t].nombre)
                 && !std::binary_search(copiadas[size_t(t)].begin(), copiadas[size_t(t)].end(), f.rowid))
                 inserta(t, f);
         },
@@ -2188,12 +2187,12 @@ bool Recupera(Conexion& c, const QString& destino, Informe& inf, LibroFilas& lib
     if (!paginas.legible) {
         // Only what the engine read: how much is missing cannot be told.
         for (const PaginasBD::Tabla& t : std::as_const(tablas))
-            if (!t.nombre.startsWith(QLatin1String("sqlite_"), Qt::CaseInsensitive))
+            if (!NombresMotor::DelMotor(t.nombre))
                 inf.perdidas.append({t.nombre, 0, true});
     } else {
         for (qsizetype t = 0; t < tablas.size(); ++t) {
             const QString& nombre = tablas[t].nombre;
-            if (!paginas.dañada[size_t(t)] || nombre.startsWith(QLatin1String("sqlite_"), Qt::CaseInsensitive)
+            if (!paginas.dañada[size_t(t)] || NombresMotor::DelMotor(nombre)
                 || arboles.sinDescripcion[size_t(t)])
                 continue;
             Perdida p;
@@ -2220,7 +2219,7 @@ bool Recupera(Conexion& c, const QString& destino, Informe& inf, LibroFilas& lib
         inf.filasBorradas = paginas.filasBorradas;
         for (qsizetype t = 0; t < tablas.size(); ++t)
             if (const long long n = paginas.dudosas[size_t(t)] + dudosas[size_t(t)];
-                n > 0 && !tablas[t].nombre.startsWith(QLatin1String("sqlite_"), Qt::CaseInsensitive))
+                n > 0 && !NombresMotor::DelMotor(tablas[t].nombre))
                 inf.dudosas.append({tablas[t].nombre, n});
     }
     inf.perdidas += perdidasSinRowid;
@@ -2241,7 +2240,7 @@ bool Recupera(Conexion& c, const QString& destino, Informe& inf, LibroFilas& lib
     auto luego = [&](const QString& tipo, const QString& nombre) {
         return std::any_of(enSuArchivo.cbegin(), enSuArchivo.cend(), [&](const Objeto& v) {
             return (v.tipo == QLatin1String("trigger")) == (tipo == QLatin1String("trigger"))
-                   && v.nombre.compare(nombre, Qt::CaseInsensitive) == 0;
+                   && NombresMotor::Mismo(v.nombre, nombre);
         });
     };
     QList<Objeto> fuera;
@@ -2252,7 +2251,7 @@ bool Recupera(Conexion& c, const QString& destino, Informe& inf, LibroFilas& lib
     auto dejado = [&](const Objeto& o) {
         return std::any_of(fuera.cbegin(), fuera.cend(), [&](const Objeto& f) {
             return (f.tipo == QLatin1String("trigger")) == (o.tipo == QLatin1String("trigger"))
-                   && f.nombre.compare(o.nombre, Qt::CaseInsensitive) == 0;
+                   && NombresMotor::Mismo(f.nombre, o.nombre);
         });
     };
     for (const Objeto& o : objetos)
@@ -2293,7 +2292,7 @@ bool Recupera(Conexion& c, const QString& destino, Informe& inf, LibroFilas& lib
             return falla();
     for (const Objeto& o : objetos)
         if ((o.tipo == QLatin1String("view") && sinLeer.contains(o.nombre))
-            || (o.tipo == QLatin1String("trigger") && sinLeer.contains(o.tabla, Qt::CaseInsensitive)
+            || (o.tipo == QLatin1String("trigger") && NombresMotor::Contiene(sinLeer, o.tabla)
                 && !dejado(o) && !luego(o.tipo, o.nombre))) {
             if (vistasLuego)
                 enSuArchivo << o;
@@ -2312,7 +2311,7 @@ bool Recupera(Conexion& c, const QString& destino, Informe& inf, LibroFilas& lib
     QStringList conDisparadores;
     for (const Objeto& o : objetos)
         if (o.tipo == QLatin1String("trigger") && !o.sql.isEmpty() && !o.dañada && !dejado(o)
-            && !luego(o.tipo, o.nombre) && !conDisparadores.contains(o.tabla, Qt::CaseInsensitive))
+            && !luego(o.tipo, o.nombre) && !NombresMotor::Contiene(conDisparadores, o.tabla))
             conDisparadores << o.tabla;
     for (const QString& tabla : std::as_const(conDisparadores)) {
         if (disparables(tabla, true))
@@ -2320,7 +2319,7 @@ bool Recupera(Conexion& c, const QString& destino, Informe& inf, LibroFilas& lib
         QList<const Objeto*> suyos;
         for (const Objeto& o : objetos)
             if (o.tipo == QLatin1String("trigger") && !o.sql.isEmpty() && !o.dañada && !dejado(o)
-                && !luego(o.tipo, o.nombre) && o.tabla.compare(tabla, Qt::CaseInsensitive) == 0)
+                && !luego(o.tipo, o.nombre) && NombresMotor::Mismo(o.tabla, tabla))
                 suyos << &o;
         auto quita = [&](const Objeto* o) { return escribe(QStringLiteral("drop trigger nuevo.%1;").arg(Citado(o->nombre))); };
         for (const Objeto* o : std::as_const(suyos))
@@ -2779,12 +2778,12 @@ static bool DudosasDeUnArchivoSano(Conexion& c, const QString& ruta, Informe& in
                                                       0, [&] { archivo.Alivia(); });
     for (qsizetype t = 0; paginas.legible && t < arboles.tablas.size(); ++t)
         if (const long long n = std::min<long long>(paginas.dudosas[size_t(t)], propias[size_t(t)]);
-            n > 0 && !arboles.tablas[t].nombre.startsWith(QLatin1String("sqlite_"), Qt::CaseInsensitive))
+            n > 0 && !NombresMotor::DelMotor(arboles.tablas[t].nombre))
             inf.dudosas.append({arboles.tablas[t].nombre, n});
     // A table without row numbers holds whole rows on its interior pages
     // too, which the reader does not walk: the engine reads them.
     for (const Objeto& o : std::as_const(objetos)) {
-        if (!o.sinRowid || o.nombre.startsWith(QLatin1String("sqlite_"), Qt::CaseInsensitive))
+        if (!o.sinRowid || NombresMotor::DelMotor(o.nombre))
             continue;
         sqlite3_stmt* st = nullptr;
         long long n = 0;
@@ -2968,7 +2967,7 @@ static bool RehaceIndicesDeTexto(const QString& archivo, Informe& inf, LibroFila
             continue;
         QMap<QString, long long> antes;
         for (const QString& s : std::as_const(sombras))
-            if (s.startsWith(t + u'_', Qt::CaseInsensitive))
+            if (NombresMotor::EmpiezaPor(s, QString(t + u'_')))
                 antes.insert(s, Escalar(c, QStringLiteral("select count(*) from %1;").arg(Citado(s)), 0));
         const LibroFilas::Paso p = libro.Escritura(c.db, c.Ejecuta(orden.arg(QStringLiteral("rebuild"))), archivo);
         if (p == LibroFilas::Paso::Fallo)

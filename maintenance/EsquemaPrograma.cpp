@@ -1,5 +1,7 @@
 #include "maintenance/EsquemaPrograma.h"
 
+#include "maintenance/NombresMotor.h"
+
 #include <QHash>
 #include <algorithm>
 
@@ -406,10 +408,10 @@ int VersionDe(const QList<QPair<QString, QString>>& leidos, int desde, int hasta
     for (int v = hasta; v >= desde; --v) {
         QHash<QString, QString> suyos;
         for (const Objeto& o : DeLaVersion(v))
-            suyos.insert(QString::fromUtf8(o.nombre).toLower(), QString::fromUtf8(o.sql));
+            suyos.insert(NombresMotor::Mayusculas(QString::fromUtf8(o.nombre)), QString::fromUtf8(o.sql));
         int n = 0;
         for (const auto& [nombre, sql] : leidos)
-            n += suyos.value(nombre.toLower()) == sql && !sql.isEmpty();
+            n += suyos.value(NombresMotor::Mayusculas(nombre)) == sql && !sql.isEmpty();
         const int f = int(suyos.size()) - n;
         if (v == hasta || n > aciertos || (n == aciertos && f < faltan)) {
             aciertos = n;
@@ -425,7 +427,7 @@ bool AlgunoPropio(const QList<QPair<QString, QString>>& leidos)
     for (const auto& [nombre, sql] : leidos)
         for (const Objeto& o : Objetos())
             if (!sql.isEmpty() && sql == QString::fromUtf8(o.sql)
-                && nombre.compare(QString::fromUtf8(o.nombre), Qt::CaseInsensitive) == 0)
+                && NombresMotor::Mismo(nombre, QString::fromUtf8(o.nombre)))
                 return true;
     return false;
 }
@@ -445,7 +447,7 @@ bool VersionesDeNumero(int mayor, int menor, int& desde, int& hasta)
 bool Propio(const QString& nombre)
 {
     for (const Objeto& o : Objetos())
-        if (nombre.compare(QString::fromUtf8(o.nombre), Qt::CaseInsensitive) == 0)
+        if (NombresMotor::Mismo(nombre, QString::fromUtf8(o.nombre)))
             return true;
     return false;
 }
@@ -470,7 +472,7 @@ QString Descripcion(const QString& nombre, int version)
     const Objeto* cerca = nullptr;
     int distancia = kNumVersiones;
     for (const Objeto& o : Objetos()) {
-        if (nombre.compare(QString::fromUtf8(o.nombre), Qt::CaseInsensitive) != 0)
+        if (!NombresMotor::Mismo(nombre, QString::fromUtf8(o.nombre)))
             continue;
         const int d = version < o.desde ? o.desde - version : version > o.hasta ? version - o.hasta : 0;
         if (d < distancia) {

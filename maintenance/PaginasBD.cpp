@@ -1,6 +1,7 @@
 #include "maintenance/PaginasBD.h"
 
 #include "maintenance/DiarioWal.h"
+#include "maintenance/NombresMotor.h"
 
 #include <sqlite3.h>
 
@@ -2061,7 +2062,7 @@ Prueba Evidencia(const Tabla& t, const QList<Hueco>& huecos, const std::vector<E
 // holds a name and a number.
 bool Cabe(const Fila& f, const Tabla& t)
 {
-    if (t.nombre.compare(QLatin1String("sqlite_sequence"), Qt::CaseInsensitive) == 0)
+    if (NombresMotor::Mismo(t.nombre, u"sqlite_sequence"))
         return f.valores.size() == 2 && f.valores[0].tipo == Valor::Texto && f.valores[1].tipo == Valor::Entero;
     return Encaja(f, t);
 }
@@ -2311,7 +2312,7 @@ Informe Lee(QByteArrayView archivo, const QList<Tabla>& tablas, const QList<std:
                        });
     };
     const auto secuencia = std::find_if(tablas.begin(), tablas.end(), [](const Tabla& t) {
-        return t.nombre.compare(QLatin1String("sqlite_sequence"), Qt::CaseInsensitive) == 0;
+        return NombresMotor::Mismo(t.nombre, u"sqlite_sequence");
     });
     const size_t sec = size_t(secuencia - tablas.begin());
     // With the free list not read whole, a loose leaf may be a live one a
@@ -2337,7 +2338,7 @@ Informe Lee(QByteArrayView archivo, const QList<Tabla>& tablas, const QList<std:
             if (!inf.dañada[sec] && inf.dudosas[sec] == 0)
                 for (const auto& [nombre, seq] : contadores)
                     for (size_t t = 0; t < n; ++t)
-                        if (tablas[qsizetype(t)].nombre.compare(nombre, Qt::CaseInsensitive) == 0)
+                        if (NombresMotor::Mismo(tablas[qsizetype(t)].nombre, nombre))
                             tope[t] = seq;
         }
         std::vector<std::vector<Archivo::Suelta>> sueltas(n);

@@ -319,6 +319,70 @@ TEST_F(ReparaEsquema, UnaTablaDelProfesorComoUnaPropiaNoSeConfunde)
     }
 }
 
+// A teacher's tables whose names differ in the case of letters other than
+// the engine's own (it makes capitals of ASCII letters only): "Año" and "AÑO"
+// are two tables. Whatever page of the list is lost, each whose row of the
+// list is left keeps its own rows, and only its own.
+TEST_F(ReparaEsquema, DosTablasQueSoloDifierenEnMayusculasNoAsciiNoSeConfunden)
+{
+    const QStringList nombres{QStringLiteral("Año"), QStringLiteral("AÑO")};
+    for (const BaseEsquema& b : bases_) {
+        const QString base = dir.filePath(QStringLiteral("Mayusculas.mdb"));
+        for (const char* resto : {"", "-wal", "-shm"})
+            QFile::remove(base + QLatin1String(resto));
+        for (const char* resto : {"", "-wal"})
+            if (QFileInfo::exists(b.ruta + QLatin1String(resto)))
+                ASSERT_TRUE(QFile::copy(b.ruta + QLatin1String(resto), base + QLatin1String(resto)));
+        QFile(base).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+        QFile(base + QStringLiteral("-wal")).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+        EjecutaEn(base, "create table \"Año\" (Alumno INTEGER, Curso TEXT);"
+                        "with recursive n(i) as (select 1 union all select i + 1 from n where i < 300) "
+                        "insert into \"Año\" select i, 'Curso ' || i from n;"
+                        "create table \"AÑO\" (Alumno INTEGER, Curso TEXT);"
+                        "with recursive n(i) as (select 1 union all select i + 1 from n where i < 200) "
+                        "insert into \"AÑO\" select 1000 + i, 'Otro curso ' || i from n;");
+        const Contenido antes = LeeContenido(base);
+        ASSERT_EQ(antes.value(nombres[0]).size(), 300);
+        ASSERT_EQ(antes.value(nombres[1]).size(), 200);
+        BaseEsquema mayusculas = b;
+        mayusculas.ruta = base;
+        for (qint64 p : PaginasDeLaLista(base)) {
+            SCOPED_TRACE(QStringLiteral("%1, página %2").arg(Nombre(b)).arg(p).toStdString());
+            const QByteArray pagina = PaginaActual(base, p, b.tp);
+            const QString bd = CopiaSinPagina(mayusculas, p);
+            Repara(bd, antes, true);
+            const Contenido despues = LeeContenido(bd);
+            for (const QString& n : nombres)
+                if (!pagina.contains(QStringLiteral("CREATE TABLE \"%1\"").arg(n).toUtf8()))
+                    EXPECT_TRUE(despues.value(n) == antes.value(n))
+                        << n.toStdString() << ": " << despues.value(n).size() << " filas de " << antes.value(n).size();
+        }
+    }
+}
+
+// A teacher's table whose name begins as the engine's own do but for a
+// letter the engine takes for no s (a long s): it is the teacher's, made
+// again with its rows when the repair makes the file anew.
+TEST_F(ReparaEsquema, UnaTablaQueSoloPareceDelMotorSeRehaceConSusFilas)
+{
+    // Read by the engine's own text functions: the programs' LIKE folds
+    // letters as Unicode does.
+    const QString filas = QStringLiteral("select count(*) from \"ſqlite_Notas\" union all select sum(Alumno) from "
+                                         "\"ſqlite_Notas\" union all select cast(round(sum(Nota * 10)) as integer) "
+                                         "from \"ſqlite_Notas\";");
+    for (const BaseEsquema& b : bases_) {
+        SCOPED_TRACE(Nombre(b).toStdString());
+        const QString bd = Copia(b);
+        EjecutaEn(bd, "create table \"ſqlite_Notas\" (Alumno INTEGER, Nota REAL);"
+                      "with recursive n(i) as (select 1 union all select i + 1 from n where i < 100) "
+                      "insert into \"ſqlite_Notas\" select i, i / 10.0 from n;");
+        ASSERT_EQ(Enteros(bd, filas), (QList<qint64>{100, 5050, 5050}));
+        ASSERT_TRUE(CambiaDescripcion(bd, b.tp, "CREATE TABLE Videos (", '#'));
+        Repara(bd, b.antes, false);
+        EXPECT_EQ(Enteros(bd, filas), (QList<qint64>{100, 5050, 5050}));
+    }
+}
+
 // A teacher's triggers bearing the names of a program's tables and index
 // (triggers keep their names apart): where the page of the list holding
 // one of those tables' or the index's row is lost, the programs' table or
