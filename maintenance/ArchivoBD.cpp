@@ -12,6 +12,7 @@
 #include "maintenance/MapaVigilado.h"
 #include "maintenance/NombresMotor.h"
 #include "maintenance/PaginasBD.h"
+#include "package/CarpetaPrivada.h"
 #include "platform/Reloj.h"
 #include "runtime/ArchivoSeguro.h"
 #include "runtime/Colisiones.h"
@@ -28,7 +29,6 @@
 #include <QScopeGuard>
 #include <QSet>
 #include <QStringList>
-#include <QTemporaryDir>
 #include <QTemporaryFile>
 #include <algorithm>
 #include <cerrno>
@@ -2657,14 +2657,26 @@ std::uint32_t PaginaCortada(const QString& ruta)
     return escrita ? 0 : p;
 }
 
+// A work folder of the user's, held while the object lives: one a killed
+// repair left is told from a running one's, and removed at the next start.
+struct CarpetaAparte {
+    QString ruta;
+    int bloqueo = -1;
+    ~CarpetaAparte()
+    {
+        if (!ruta.isEmpty())
+            BorraCarpetaPrivada(ruta, bloqueo);
+    }
+};
+
 // A private copy of the held database with its log folded in, read by the
 // page reader (which reads a file, not its log) where the database itself is
 // left as it is. Made in the database's folder, or, where nothing may be
-// made there, in a private folder of the system's; removed with the object.
+// made there, in a work folder of the user's; removed with the object.
 struct CopiaDeTrabajo {
     QString ruta;
     bool cabeceraFalsa = false; // its header was read with the programs' fields
-    std::unique_ptr<QTemporaryDir> aparte;
+    std::unique_ptr<CarpetaAparte> aparte;
     Conexion conexion;
     ~CopiaDeTrabajo()
     {
@@ -2682,12 +2694,14 @@ struct CopiaDeTrabajo {
         const QString& bd = retenida.ruta;
         QString base = bd;
         if (enOtraCarpeta) {
-            aparte = std::make_unique<QTemporaryDir>();
-            if (!aparte->isValid()) {
+            aparte = std::make_unique<CarpetaAparte>();
+            try {
+                aparte->ruta = CreaCarpetaPrivada({}, &aparte->bloqueo);
+            } catch (const ErrorEjecucion&) {
                 motivo = QStringLiteral("No se puede escribir en la carpeta de la base de datos.");
                 return false;
             }
-            base = aparte->filePath(QFileInfo(bd).fileName());
+            base = QDir(aparte->ruta).filePath(QFileInfo(bd).fileName());
         }
         ruta = CopiaTemporal(base, retenida, &motivo);
         if (ruta.isEmpty())

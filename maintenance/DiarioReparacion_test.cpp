@@ -9,12 +9,15 @@
 
 #include "data/BaseDanadaPrueba.h"
 #include "maintenance/ReparaFilasPrueba.h"
+#include "package/EntornoPrograma.h"
 #include "testsupport/LimiteArchivos.h"
 #include "testsupport/Prueba.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QtEndian>
 #include <atomic>
@@ -694,6 +697,77 @@ TEST(DiarioReparacion, LaLimpiezaNoBorraLaCopiaDeUnaReparacionEnCurso)
         EXPECT_TRUE(BytesDe(bd + QStringLiteral("-wal")) == delDiario);
     }
     EXPECT_EQ(Cuenta(bd, kEnElDiarioSQL), kEnElDiario);
+}
+} // namespace
+
+namespace {
+// A repair of a sound file whose log holds rows, in a folder nothing may be
+// made in, reads from a private copy made in a folder of the system's. While
+// that repair runs (stopped here), the next start of another program leaves
+// its copy alone; once it is killed, the next start removes it: nothing of
+// the database is left behind in the system's folders.
+TEST(DiarioReparacion, LaCopiaPrivadaDeUnaReparacionMatadaSeBorraAlArrancar)
+{
+    QTemporaryDir dir;
+    const QString carpeta = dir.filePath(QStringLiteral("bd"));
+    ASSERT_TRUE(QDir().mkpath(carpeta));
+    const QString bd = carpeta + QStringLiteral("/BD.mdb");
+    EscribeBaseActual(bd);
+    AñadePreguntas(bd, 10 * kPreguntas); // a copy long enough to be caught making
+    EscribeEnElDiario(bd);
+    // The system's temporary folder and the session's, this test's own.
+    QTemporaryDir temporal, sesion;
+    const QByteArray tmpAntes = qgetenv("TMPDIR");
+    const QByteArray sesionAntes = qgetenv("XDG_RUNTIME_DIR");
+    const auto restaura = qScopeGuard([&] {
+        tmpAntes.isNull() ? qunsetenv("TMPDIR") : qputenv("TMPDIR", tmpAntes);
+        sesionAntes.isNull() ? qunsetenv("XDG_RUNTIME_DIR") : qputenv("XDG_RUNTIME_DIR", sesionAntes);
+    });
+    qputenv("TMPDIR", QFile::encodeName(temporal.path()));
+    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(sesion.path()));
+    const auto copias = [&] {
+        QStringList r;
+        for (const QString& raiz : {temporal.path(), sesion.path()})
+            for (QDirIterator it(raiz, {QStringLiteral("*BD.mdb*")}, QDir::Files | QDir::Hidden,
+                                 QDirIterator::Subdirectories);
+                 it.hasNext();)
+                r << it.next();
+        return r;
+    };
+    SoloLecturaPrueba solo(carpeta);
+    if (!solo.Activo())
+        GTEST_SKIP() << "no se puede impedir que se escriba en la carpeta";
+    const pid_t hijo = ::fork();
+    ASSERT_GE(hijo, 0);
+    if (hijo == 0) {
+        ArchivoBD::Repara(bd);
+        ::_exit(0);
+    }
+    // Stopped once its copy is there, whole or not.
+    int estado = 0;
+    bool acabada = false;
+    while (copias().isEmpty() && !acabada)
+        acabada = ::waitpid(hijo, &estado, WNOHANG) == hijo;
+    if (!acabada) {
+        ::kill(hijo, SIGSTOP);
+        ASSERT_EQ(::waitpid(hijo, &estado, WUNTRACED), hijo);
+    }
+    ASSERT_FALSE(acabada) << "la reparación acabó antes de que se viera su copia";
+    const QStringList hechas = copias();
+    ASSERT_FALSE(hechas.isEmpty());
+    EntornoPaquete entorno;
+    entorno.archivoBD = bd;
+    const auto arranca = [&] {
+        BorraRestosOperaciones(entorno);
+        ArchivoBD::BorraTemporalesAbandonados(bd);
+    };
+    arranca();
+    for (const QString& c : hechas)
+        EXPECT_TRUE(QFileInfo::exists(c)) << c.toStdString();
+    ::kill(hijo, SIGKILL);
+    ASSERT_EQ(::waitpid(hijo, &estado, 0), hijo);
+    arranca();
+    EXPECT_EQ(copias().join(u' ').toStdString(), "");
 }
 } // namespace
 
