@@ -13,6 +13,8 @@
 #include <QSet>
 #include <QTemporaryDir>
 #include <QtEndian>
+#include <algorithm>
+#include <cstring>
 #include <gtest/gtest.h>
 
 namespace {
@@ -966,6 +968,154 @@ TEST(CopiasSueltas, SinElTroncoLasPaginasInterioresViejasNoApartanFilasDeUnArbol
         EXPECT_EQ(r.despues.value(QStringLiteral("Textos")).size(), s.despues.value(QStringLiteral("Textos")).size());
         EXPECT_EQ(r.despues.value(QStringLiteral("Textos")).keys(), s.despues.value(QStringLiteral("Textos")).keys());
         EXPECT_EQ(deTextos(r), deTextos(s));
+    }
+}
+} // namespace
+
+namespace {
+// An interior table page: its (child, divider) cells in order and its
+// right child.
+struct Interior {
+    QList<std::pair<qint64, qint64>> celdas;
+    qint64 derecho = 0;
+};
+
+Interior LeeInterior(const QByteArray& pag)
+{
+    Interior r;
+    const auto* d = reinterpret_cast<const unsigned char*>(pag.constData());
+    if (pag.isEmpty() || d[0] != 5)
+        return r;
+    for (int i = 0, n = (d[3] << 8) | d[4]; i < n; ++i) {
+        const int o = (d[12 + 2 * i] << 8) | d[13 + 2 * i];
+        qsizetype pos = o + 4;
+        std::int64_t clave = 0;
+        PaginasBD::LeeVarint(d, pag.size(), pos, clave);
+        r.celdas.append({Entero32(pag, o), clave});
+    }
+    r.derecho = Entero32(pag, 8);
+    return r;
+}
+
+// The page the engine would write for in (keys below 2^21).
+QByteArray HazInterior(int tp, const Interior& in)
+{
+    QByteArray p(tp, '\0');
+    auto* d = reinterpret_cast<unsigned char*>(p.data());
+    const int n = int(in.celdas.size());
+    int fin = tp;
+    for (int i = 0; i < n; ++i) {
+        const auto [hijo, clave] = in.celdas[i];
+        QByteArray c(4, '\0');
+        qToBigEndian<quint32>(quint32(hijo), c.data());
+        if (clave >= 16384)
+            c.append(char(0x80 | ((clave >> 14) & 0x7f)));
+        if (clave >= 128)
+            c.append(char(0x80 | ((clave >> 7) & 0x7f)));
+        c.append(char(clave & 0x7f));
+        fin -= int(c.size());
+        std::memcpy(d + fin, c.constData(), size_t(c.size()));
+        d[12 + 2 * i] = uchar(fin >> 8);
+        d[13 + 2 * i] = uchar(fin & 0xff);
+    }
+    d[0] = 5;
+    d[3] = uchar(n >> 8);
+    d[4] = uchar(n & 0xff);
+    d[5] = uchar((fin >> 8) & 0xff);
+    d[6] = uchar(fin & 0xff);
+    qToBigEndian<quint32>(quint32(in.derecho), d + 8);
+    return p;
+}
+
+// The leaves the free list's trunks list.
+QList<qint64> HojasDeLaLista(const QString& bd, int tp)
+{
+    QList<qint64> r;
+    for (qint64 tronco = Entero32(PaginaActual(bd, 1, tp), 32); tronco > 0;) {
+        const QByteArray t = PaginaActual(bd, tronco, tp);
+        for (qint64 i = 0, n = Entero32(t, 4); i < n && 12 + 4 * i <= tp; ++i)
+            r << Entero32(t, 8 + 4 * i);
+        tronco = Entero32(t, 0);
+    }
+    return r;
+}
+
+// A free page holding an old copy of a live interior page of Textos, from
+// before rows of its middle were deleted (two of its leaves, now free, hold
+// them) and rows under two of its first leaves moved to leaves it does not
+// lead to; the root's pointer to the live page written over to lead to the
+// old one, and the trunk lost. The header's count of free pages is then that
+// of the pages no tree reaches, as when the loose page is an old one: the
+// pages the old copy alone leads to, none reached, are as many as those the
+// live one alone leads to. Where the old copy also leads to a live leaf the
+// tree reaches elsewhere (a page given out again since), the count still
+// cannot tell which of the two is the live one: the deleted rows the old
+// copy leads to do not come back.
+TEST(CopiasSueltas, UnaCopiaViejaDeUnaPaginaInteriorNoDevuelveFilasBorradasAunqueLleveAUnaHojaViva)
+{
+    for (bool viva : {false, true}) {
+        SCOPED_TRACE(viva ? "con una hoja viva" : "sin hoja viva");
+        const int tp = 1024;
+        QTemporaryDir dir;
+        const QString bd = dir.filePath(QStringLiteral("BD.mdb"));
+        BaseConTextos(bd, tp, 6000, "");
+        const qint64 raiz = RaizDe(bd, QStringLiteral("Textos"));
+        const Interior r = LeeInterior(PaginaActual(bd, raiz, tp));
+        ASSERT_GE(r.celdas.size(), 3);
+        const qint64 viva0 = r.celdas[1].first;
+        Interior l = LeeInterior(PaginaActual(bd, viva0, tp));
+        ASSERT_GE(l.celdas.size(), 12);
+        ASSERT_EQ(PaginaActual(bd, l.celdas[0].first, tp).at(0), char(13));
+        const int medio = int(l.celdas.size()) / 2;
+        const qint64 desde = l.celdas[medio].second, hasta = l.celdas[medio + 5].second;
+        EjecutaEn(bd, QStringLiteral("pragma secure_delete=off; delete from Textos where \"Index\" > %1 and \"Index\" <= %2;")
+                          .arg(desde)
+                          .arg(hasta)
+                          .toUtf8());
+        ASSERT_EQ(LeeInterior(PaginaActual(bd, raiz, tp)).celdas.value(1).first, viva0);
+        l = LeeInterior(PaginaActual(bd, viva0, tp));
+        // Two free leaves holding deleted rows of that range, and a free
+        // page for the old copy.
+        QList<qint64> borradas, otras;
+        for (qint64 p : HojasDeLaLista(bd, tp)) {
+            const QList<qint64> k = ClavesDeHoja(PaginaActual(bd, p, tp));
+            if (!k.isEmpty() && k.first() > desde && k.last() <= hasta && borradas.size() < 2)
+                borradas << p;
+            else
+                otras << p;
+        }
+        ASSERT_EQ(borradas.size(), 2);
+        ASSERT_FALSE(otras.isEmpty());
+        const qint64 vieja = otras.last();
+        Interior v = l;
+        v.celdas.remove(0, 2);
+        for (qint64 p : borradas)
+            v.celdas.append({p, ClavesDeHoja(PaginaActual(bd, p, tp)).last()});
+        if (viva)
+            v.celdas.append({LeeInterior(PaginaActual(bd, r.celdas[0].first, tp)).celdas[0].first, l.celdas[1].second});
+        std::sort(v.celdas.begin(), v.celdas.end(), [](const auto& a, const auto& b) { return a.second < b.second; });
+        const Contenido antes = LeeContenido(bd);
+        QSet<qint64> borradasClaves;
+        for (qint64 p : borradas)
+            for (qint64 k : ClavesDeHoja(PaginaActual(bd, p, tp)))
+                borradasClaves.insert(k);
+        const qint64 tronco = Entero32(PaginaActual(bd, 1, tp), 32);
+        ASSERT_GT(tronco, 0);
+        ASSERT_FALSE(borradas.contains(tronco) || vieja == tronco);
+        EscribePagina(bd, vieja, tp, 0, HazInterior(tp, v));
+        const QByteArray pr = PaginaActual(bd, raiz, tp);
+        const auto* d = reinterpret_cast<const unsigned char*>(pr.constData());
+        LlevaA(bd, tp, raiz, (d[14] << 8) | d[15], vieja);
+        EscribePagina(bd, tronco, tp, 0, QByteArray(tp, '\0'));
+        Reparada rep;
+        ASSERT_NO_FATAL_FAILURE(ReparaYCompara(bd, antes, rep));
+        SCOPED_TRACE(rep.registro.join(u'\n').toStdString());
+        QList<qint64> devueltas;
+        for (qint64 k : rep.despues.value(QStringLiteral("Textos")).keys())
+            if (borradasClaves.contains(k))
+                devueltas << k;
+        EXPECT_EQ(devueltas.size(), 0);
+        EXPECT_EQ(PerdidasSinDecir(antes, rep.despues, rep.apartadas, rep.registro).join(u' ').toStdString(), "");
     }
 }
 } // namespace

@@ -1573,9 +1573,12 @@ private:
         while (!pila.empty()) {
             const auto [p, profundidad] = pila.back();
             pila.pop_back();
-            if (!Valida(p) || profundidad > kProfundidadMaxima || !CabeceraTabla(p) || (p != raiz && raices_[p] >= 0)
-                || !visto.insert(p).second)
+            if (!Valida(p) || profundidad > kProfundidadMaxima || !CabeceraTabla(p) || (p != raiz && raices_[p] >= 0))
                 continue;
+            if (!visto.insert(p).second) {
+                Doble(p);
+                continue;
+            }
             r.push_back(p);
             int n = 0;
             const unsigned char* celdas = Celdas(p, n);
@@ -1589,6 +1592,8 @@ private:
                         for (std::uint32_t o : desb)
                             if (Valida(o) && visto.insert(o).second)
                                 r.push_back(o);
+                            else if (Valida(o))
+                                Doble(o);
                 }
                 continue;
             }
@@ -1601,6 +1606,15 @@ private:
         }
         std::sort(r.begin(), r.end());
         return r;
+    }
+
+    // Page p reached twice down the trees: it cannot tell which way to it
+    // is the live one.
+    void Doble(std::uint32_t p)
+    {
+        if (dobles_.empty())
+            dobles_.assign(size_t(paginas_) + 1, false);
+        dobles_[p] = true;
     }
 
     // Whether the header's count of free pages is that of the pages no tree
@@ -1624,6 +1638,12 @@ private:
                 for (std::uint32_t q : Subarbol(p))
                     alcanzadas_[q] = true;
         }
+        std::vector<std::uint8_t> veces(size_t(paginas_) + 1, 0);
+        for (std::uint32_t p = 1; p <= paginas_; ++p)
+            if (p == 1 || raices_[p] >= 0)
+                for (std::uint32_t q : Subarbol(p))
+                    if (++veces[q] > 1)
+                        Doble(q);
         std::uint32_t sueltas = 0;
         for (std::uint32_t p = 2; p <= paginas_; ++p)
             sueltas += alcanzadas_[p] ? 0 : 1;
@@ -1686,9 +1706,17 @@ private:
                         sinAlcanzar += alcanzadas_[q] ? 0 : 1;
                 }
                 std::int64_t soloSuyas = 0;
-                for (std::uint32_t q : Subarbol(lugar))
-                    soloSuyas += std::binary_search(suyas.begin(), suyas.end(), q) ? 0 : 1;
-                i->second = soloSuyas == sinAlcanzar;
+                bool doble = false;
+                for (std::uint32_t q : Subarbol(lugar)) {
+                    if (std::binary_search(suyas.begin(), suyas.end(), q))
+                        continue;
+                    // Reached another way too, a page the way through lugar
+                    // leads to would stay reached without it: the count
+                    // tells nothing.
+                    doble = doble || (!dobles_.empty() && dobles_[q]);
+                    ++soloSuyas;
+                }
+                i->second = doble || soloSuyas == sinAlcanzar;
             }
             if (i->second)
                 return true;
@@ -1924,6 +1952,7 @@ private:
     // table page leads to (see Subarbol).
     int cuadra_ = -1;
     std::vector<bool> alcanzadas_;
+    std::vector<bool> dobles_; // pages reached twice down the trees (see Doble)
     std::unordered_map<std::uint32_t, std::vector<std::uint32_t>> subarboles_;
     // Per loose interior page and page in whose place it may have lain:
     // whether the count leaves either live (see Intercambiable).
