@@ -24,6 +24,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <QMultiHash>
 #include <QMap>
 #include <QRegularExpression>
 #include <QScopeGuard>
@@ -1204,9 +1205,11 @@ Arboles DescribeArboles(Conexion& c, const QList<Objeto>& objetos, const char* e
     for (const Objeto& o : objetos) {
         // A table without row numbers is a tree of keys, as an index is: the
         // engine alone reads its rows.
-        if ((o.tipo == QLatin1String("index") || o.sinRowid) && o.raiz) {
+        // One the engine does not read (its description found off the list's
+        // tree) is neither: its tree is read as a loose one.
+        if ((o.tipo == QLatin1String("index") || (o.sinRowid && o.motor)) && o.raiz) {
             a.indices << o.raiz;
-        } else if (o.tipo == QLatin1String("table") && (o.raiz || (!o.motor && !Virtual(o)))) {
+        } else if (o.tipo == QLatin1String("table") && !o.sinRowid && (o.raiz || (!o.motor && !Virtual(o)))) {
             if (o.nombre == QLatin1String("sqlite_sequence"))
                 a.secuencia = int(a.tablas.size());
             QStringList n;
@@ -1505,6 +1508,151 @@ QString NombreApartadas(Conexion& c)
 // Rows whose table cannot be told go into a table of their own in the
 // repaired file, never into a live table: the tables each may belong to, its
 // row number there, the page it was found on, then its values as stored.
+// Two values read from the pages, as stored.
+bool MismoValor(const PaginasBD::Valor& a, const PaginasBD::Valor& b)
+{
+    if (a.tipo != b.tipo)
+        return false;
+    switch (a.tipo) {
+    case PaginasBD::Valor::Nulo: return true;
+    case PaginasBD::Valor::Entero: return a.entero == b.entero;
+    case PaginasBD::Valor::Real: return a.real == b.real;
+    default: return a.bytes == b.bytes;
+    }
+}
+
+// Whether the records of a tree of index pages are, for the most part, the
+// entries of one index the rebuilt schema holds, for rows recovered (in the
+// new file, or kept apart): each the values of its key columns as the row
+// holds them, then the row's number. A tree of keys that is not (a table
+// without row numbers) is never taken for one on its shape alone.
+bool EntradasDeIndice(Conexion& c, const std::vector<std::vector<PaginasBD::Valor>>& registros,
+                      const std::vector<PaginasBD::Fila>& apartadas)
+{
+    QMultiHash<std::int64_t, size_t> aparte;
+    for (size_t i = 0; i < apartadas.size(); ++i)
+        if (!apartadas[i].sinNumero)
+            aparte.insert(apartadas[i].rowid, i);
+    // Apart, a row's values are as stored: in the order of its table's columns.
+    auto apartada = [&](const std::vector<PaginasBD::Valor>& v, const std::vector<int>& cids) {
+        for (auto i = aparte.constFind(v.back().entero); i != aparte.cend() && i.key() == v.back().entero; ++i) {
+            const std::vector<PaginasBD::Valor>& fila = apartadas[i.value()].valores;
+            bool igual = true;
+            for (size_t k = 0; igual && k < cids.size(); ++k)
+                igual = size_t(cids[k]) < fila.size() && MismoValor(fila[size_t(cids[k])], v[k]);
+            if (igual)
+                return true;
+        }
+        return false;
+    };
+    auto literal = [](const QString& t) { return u'\'' + QString(t).replace(u'\'', QStringLiteral("''")) + u'\''; };
+    QStringList tablas;
+    Columna(c.db,
+            QStringLiteral("select name from pragma_table_list where schema = 'esquema' and type = 'table' and wr = 0 "
+                           "and name not like 'sqlite%';"),
+            tablas);
+    for (const QString& t : std::as_const(tablas)) {
+        QStringList indices;
+        Columna(c.db, QStringLiteral("select name from pragma_index_list(%1, 'esquema');").arg(literal(t)), indices);
+        for (const QString& i : std::as_const(indices)) {
+            QStringList columnas;
+            std::vector<int> cids;
+            sqlite3_stmt* st = nullptr;
+            bool expresion = false;
+            if (sqlite3_prepare_v2(c.db,
+                                   QStringLiteral("select cid, name from pragma_index_xinfo(%1, 'esquema') where key = 1 "
+                                                  "order by seqno;")
+                                       .arg(literal(i)).toUtf8().constData(),
+                                   -1, &st, nullptr)
+                == SQLITE_OK)
+                while (sqlite3_step(st) == SQLITE_ROW) {
+                    expresion = expresion || sqlite3_column_int(st, 0) < 0;
+                    cids.push_back(sqlite3_column_int(st, 0));
+                    columnas << QStringLiteral("%1 is ?%2 collate binary")
+                                    .arg(Citado(TextoColumna(st, 1)))
+                                    .arg(columnas.size() + 2);
+                }
+            sqlite3_finalize(st);
+            if (expresion || columnas.isEmpty())
+                continue;
+            const size_t m = size_t(columnas.size()) + 1;
+            if (sqlite3_prepare_v2(c.db,
+                                   QStringLiteral("select 1 from nuevo.%1 where rowid = ?1 and %2;")
+                                       .arg(Citado(t), columnas.join(QStringLiteral(" and ")))
+                                       .toUtf8().constData(),
+                                   -1, &st, nullptr)
+                != SQLITE_OK) {
+                sqlite3_finalize(st);
+                continue;
+            }
+            size_t si = 0;
+            for (size_t r = 0; r < registros.size() && (r < 64 || si > 0); ++r) {
+                const std::vector<PaginasBD::Valor>& v = registros[r];
+                if (v.size() != m || v.back().tipo != PaginasBD::Valor::Entero)
+                    continue;
+                sqlite3_bind_int64(st, 1, v.back().entero);
+                for (size_t k = 0; k + 1 < m; ++k)
+                    EnlazaValor(st, int(k) + 2, v[k]);
+                si += sqlite3_step(st) == SQLITE_ROW || apartada(v, cids);
+                sqlite3_reset(st);
+            }
+            sqlite3_finalize(st);
+            if (2 * si > registros.size())
+                return true;
+        }
+    }
+    return false;
+}
+
+// The records of the tree of a table without row numbers whose description
+// was found off the list's tree, which the engine does not read: each is a
+// row of it, its values in the order its key's index holds them (its key's
+// columns first). One the new table refuses (a key read twice, a value it
+// does not take) is kept apart. False when a write fails.
+bool PonRegistrosSinRowid(Conexion& c, const Objeto& o, const std::vector<std::vector<PaginasBD::Valor>>& registros,
+                          LibroFilas& libro, const QString& destino, QList<DesordenadaSinRowid>& desordenadas,
+                          long long& puestas)
+{
+    QStringList columnas;
+    Columna(c.db,
+            QStringLiteral("select x.name from pragma_index_list(%1, 'esquema') l, pragma_index_xinfo(l.name, 'esquema') x "
+                           "where l.origin = 'pk' and x.cid >= 0 order by x.seqno;")
+                .arg(u'\'' + QString(o.nombre).replace(u'\'', QStringLiteral("''")) + u'\''),
+            columnas);
+    for (const std::vector<PaginasBD::Valor>& r : registros) {
+        bool puesta = false;
+        if (!columnas.isEmpty() && r.size() <= size_t(columnas.size())) {
+            QStringList nombres;
+            for (size_t i = 0; i < r.size(); ++i)
+                nombres << Citado(columnas[qsizetype(i)]);
+            sqlite3_stmt* st = nullptr;
+            if (sqlite3_prepare_v2(c.db,
+                                   QStringLiteral("insert or ignore into nuevo.%1 (%2) values (%3);")
+                                       .arg(Citado(o.nombre), nombres.join(u','),
+                                            QStringList(nombres.size(), QStringLiteral("?")).join(u','))
+                                       .toUtf8().constData(),
+                                   -1, &st, nullptr)
+                == SQLITE_OK) {
+                for (size_t i = 0; i < r.size(); ++i)
+                    EnlazaValor(st, int(i) + 1, r[i]);
+                const LibroFilas::Paso p = libro.Escritura(c.db, sqlite3_step(st), destino);
+                puesta = p == LibroFilas::Paso::Hecho && sqlite3_changes64(c.db) == 1;
+            }
+            sqlite3_finalize(st);
+            if (libro.Fallido())
+                return false;
+        }
+        libro.Leidas(o.nombre, 1);
+        if (puesta) {
+            libro.Puestas(o.nombre, 1);
+            ++puestas;
+        } else {
+            desordenadas << DesordenadaSinRowid{o.nombre, r};
+        }
+    }
+    return true;
+}
+
 bool GuardaApartadas(Conexion& c, const QList<PaginasBD::Tabla>& tablas, const std::vector<PaginasBD::Fila>& filas,
                      const QList<DesordenadaSinRowid>& desordenadas, Informe& inf, LibroFilas& libro,
                      const QString& destino)
@@ -1559,7 +1707,8 @@ bool GuardaApartadas(Conexion& c, const QList<PaginasBD::Tabla>& tablas, const s
             candidatas << tablas[i].nombre;
         const QByteArray texto = candidatas.join(QStringLiteral(", ")).toUtf8();
         sqlite3_bind_text(st, 1, texto.constData(), int(texto.size()), SQLITE_STATIC);
-        sqlite3_bind_int64(st, 2, f.rowid);
+        if (!f.sinNumero)
+            sqlite3_bind_int64(st, 2, f.rowid);
         sqlite3_bind_int64(st, 3, f.pagina);
         for (size_t i = 0; i < f.valores.size(); ++i)
             EnlazaValor(st, int(i) + 4, f.valores[i]);
@@ -1928,6 +2077,11 @@ bool CompletaEsquema(Conexion& c, QList<Objeto>& objetos, bool entera, Informe& 
             }
             o.motor = o.motor && !o.dañada && (tipo != QLatin1String("table") || conocidas.contains(o.nombre));
         }
+    // One found off the list's tree may be a table without row numbers too.
+    QStringList sinRowid;
+    Columna(c.db, QStringLiteral("select name from pragma_table_list where schema = 'esquema' and wr = 1;"), sinRowid);
+    for (Objeto& o : objetos)
+        o.sinRowid = o.sinRowid || (o.tipo == QLatin1String("table") && !o.dañada && sinRowid.contains(o.nombre));
     return true;
 }
 
@@ -2137,6 +2291,51 @@ bool Recupera(Conexion& c, const QString& destino, Informe& inf, LibroFilas& lib
             return falla();
     }
     inf.filasRecuperadas += inserta.filas;
+    // A tree of index pages no tree reaches: that of a table without row
+    // numbers whose description was found off the list's tree, which the
+    // engine does not read, or, where the list of tables was read only in
+    // part, a lost index's (made again from its table) or such a table's
+    // whose description went with the list, which nothing else would keep.
+    // A tree whose records are not, for the most part, a known index's
+    // entries for rows recovered cannot be told from such a table: its
+    // records are kept apart, as the rows of a table missing from the list.
+    const auto sinLista = std::find_if(tablas.cbegin(), tablas.cend(), [](const PaginasBD::Tabla& t) {
+        return t.nombre == kTablaSinDescripcion;
+    });
+    // Each such table whose tree was not read whole from its root.
+    QSet<QString> sinRowidIncompletas;
+    for (const Objeto& o : std::as_const(objetos))
+        if (o.sinRowid && !o.motor && !o.dañada && !o.sql.isEmpty())
+            sinRowidIncompletas.insert(o.nombre);
+    if (!escribe(QStringLiteral("begin;")))
+        return falla();
+    for (qsizetype a = 0; paginas.legible && a < qsizetype(paginas.arbolesSueltos.size()); ++a) {
+        const PaginasBD::Informe::ArbolSuelto& arbol = paginas.arbolesSueltos[size_t(a)];
+        const auto suya = std::find_if(objetos.cbegin(), objetos.cend(), [&](const Objeto& o) {
+            return o.sinRowid && !o.motor && !o.dañada && !o.sql.isEmpty() && o.raiz == arbol.raiz;
+        });
+        if (suya != objetos.cend()) {
+            if (!PonRegistrosSinRowid(c, *suya, arbol.registros, libro, destino, desordenadas, inf.filasRecuperadas))
+                return falla();
+            if (arbol.entero)
+                sinRowidIncompletas.remove(suya->nombre);
+            continue;
+        }
+        if (sinLista == tablas.cend() || arbol.registros.empty() || EntradasDeIndice(c, arbol.registros, apartadas))
+            continue;
+        for (const std::vector<PaginasBD::Valor>& r : arbol.registros) {
+            PaginasBD::Fila f;
+            f.valores = r;
+            f.sinNumero = true;
+            f.candidatas = {int(sinLista - tablas.cbegin())};
+            libro.Leidas(kTablaSinDescripcion, 1);
+            apartadas.push_back(std::move(f));
+        }
+    }
+    if (!escribe(QStringLiteral("commit;")))
+        return falla();
+    for (const QString& t : std::as_const(sinRowidIncompletas))
+        perdidasSinRowid.append({t, 0, true});
     if (!GuardaApartadas(c, tablas, apartadas, desordenadas, inf, libro, destino))
         return falla();
     QSet<QString> conContador;

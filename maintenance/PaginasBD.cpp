@@ -1129,6 +1129,84 @@ public:
         }
     }
 
+    // The trees of index pages no tree reaches (none of the list's, nor the
+    // free list), each from its top: the records each holds, its interior
+    // cells' too, as far as its pages read soundly; their pages marked.
+    std::vector<Informe::ArbolSuelto> ArbolesSueltos()
+    {
+        auto indice = [&](std::uint32_t p) {
+            if (p == parcial_ || uso_[p] != Libre)
+                return false;
+            const int tipo = Pagina(p)[0];
+            int n = 0;
+            return (tipo == 2 || tipo == 10) && Celdas(p, n) && n > 0;
+        };
+        std::vector<bool> hijo(size_t(paginas_) + 1, false);
+        for (std::uint32_t p = 2; p <= paginas_; ++p) {
+            if (!indice(p) || Pagina(p)[0] != 2)
+                continue;
+            int n = 0;
+            const unsigned char* celdas = Celdas(p, n);
+            auto marca = [&](std::uint32_t h) {
+                if (Valida(h) && h != p)
+                    hijo[h] = true;
+            };
+            for (int i = 0; i < n; ++i)
+                if (const int o = (celdas[2 * i] << 8) | celdas[2 * i + 1]; o >= 12 && o + 4 <= util_)
+                    marca(Entero32(Pagina(p) + o));
+            marca(Entero32(Pagina(p) + 8));
+        }
+        std::vector<Informe::ArbolSuelto> r;
+        for (std::uint32_t p = 2; p <= paginas_; ++p)
+            if (!hijo[p] && indice(p)) {
+                r.emplace_back();
+                r.back().raiz = p;
+                RecorreSuelto(p, r.back(), 0);
+            }
+        return r;
+    }
+
+    void RecorreSuelto(std::uint32_t raiz, Informe::ArbolSuelto& arbol, int profundidad)
+    {
+        const int tipo = Valida(raiz) ? Pagina(raiz)[0] : 0;
+        int n = 0;
+        const unsigned char* celdas = (tipo == 2 || tipo == 10) ? Celdas(raiz, n) : nullptr;
+        if (!celdas || uso_[raiz] != Libre || raiz == parcial_) {
+            arbol.entero = false;
+            return;
+        }
+        uso_[raiz] = Arbol;
+        auto hijo = [&](std::uint32_t h) {
+            if (profundidad < kProfundidadMaxima)
+                RecorreSuelto(h, arbol, profundidad + 1);
+            else
+                arbol.entero = false;
+        };
+        const int cabecera = tipo == 2 ? 12 : 8;
+        for (int i = 0; i < n; ++i) {
+            int pos = (celdas[2 * i] << 8) | celdas[2 * i + 1];
+            if (pos < cabecera || pos >= util_ || (tipo == 2 && pos + 4 > util_)) {
+                arbol.entero = false;
+                continue;
+            }
+            if (tipo == 2) {
+                hijo(Entero32(Pagina(raiz) + pos));
+                pos += 4;
+            }
+            std::int64_t carga = 0;
+            QByteArray bytes;
+            std::vector<Valor> valores;
+            if (Varint(raiz, pos, carga) && carga >= 0 && carga <= 1000000000
+                && MarcaDesbordamiento(raiz, pos, carga, false, &bytes)
+                && Registro(bytes, valores, int(codificacion_)))
+                arbol.registros.push_back(std::move(valores));
+            else
+                arbol.entero = false;
+        }
+        if (tipo == 2)
+            hijo(Entero32(Pagina(raiz) + 8));
+    }
+
     // An index page or an interior page of a table, cut off from its tree
     // by damage above it: it holds no rows.
     bool SinFilas(std::uint32_t p) const
@@ -2788,6 +2866,7 @@ Informe Lee(QByteArrayView archivo, const QList<Tabla>& tablas, const QList<std:
         if (f.dañada)
             ++inf.dudosas[size_t(t)];
     }
+    inf.arbolesSueltos = a.ArbolesSueltos();
     // What is left, once the loose pages' overflow is known, held rows
     // nobody can read back.
     for (std::uint32_t p = 2; p <= a.Paginas(); ++p)

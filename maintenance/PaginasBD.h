@@ -31,6 +31,7 @@ struct Fila {
     bool dañada = false;          // its page shows damage: its values may have changed
     std::vector<int> candidatas;  // a row handed apart: the tables it may belong to
     bool claveAjena = false;      // handed apart for its key: not one its table gave out
+    bool sinNumero = false;       // a record of a tree of keys: it has no row number
 };
 
 // An index of a table: the table's column behind each of its key columns
@@ -149,6 +150,16 @@ struct Informe {
     // Per table: the root found for it where its row of the list was lost
     // (0 when none).
     std::vector<std::uint32_t> raizHallada;
+    // Trees of index pages no tree reaches (an index's, or a table's
+    // without row numbers, whose row of the list was lost, or cut off by
+    // damage above): per tree, its top page and the records it holds as far
+    // as its pages read soundly.
+    struct ArbolSuelto {
+        std::uint32_t raiz = 0;
+        std::vector<std::vector<Valor>> registros;
+        bool entero = true; // every page and cell of it read
+    };
+    std::vector<ArbolSuelto> arbolesSueltos;
 };
 
 // The engine's variable-length integer at pos, read no further than fin;

@@ -360,6 +360,57 @@ TEST_F(ReparaEsquema, DosTablasQueSoloDifierenEnMayusculasNoAsciiNoSeConfunden)
     }
 }
 
+// A teacher's tables without row numbers, one of whose rows read like an
+// index's entries (an integer, then a number some table's row bears): their
+// trees are of index pages, as the programs' indexes are. Whatever page of
+// the list is lost, with their row or not, every row of theirs is in its
+// table or kept apart; the programs' indexes, whose rows the tables hold,
+// are made again, none of their entries kept apart.
+TEST_F(ReparaEsquema, UnaTablaSinNumerosDeFilaSinSuFilaDeLaListaSeGuardaAparte)
+{
+    for (const BaseEsquema& b : bases_) {
+        const QString base = dir.filePath(QStringLiteral("SinRowid.mdb"));
+        for (const char* resto : {"", "-wal", "-shm"})
+            QFile::remove(base + QLatin1String(resto));
+        ASSERT_TRUE(QFile::copy(b.ruta, base));
+        if (QFileInfo::exists(b.ruta + QStringLiteral("-wal")))
+            ASSERT_TRUE(QFile::copy(b.ruta + QStringLiteral("-wal"), base + QStringLiteral("-wal")));
+        QFile(base).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+        QFile(base + QStringLiteral("-wal")).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+        EjecutaEn(base, "create table MisClaves (Id INTEGER PRIMARY KEY, Alumno TEXT, Valor TEXT) without rowid;"
+                        "with recursive n(i) as (select 1 union all select i + 1 from n where i < 800) "
+                        "insert into MisClaves select 7 * i, 'Alumno ' || i, hex(randomblob(20)) from n;"
+                        "create table MisCodigos (Alumno INTEGER PRIMARY KEY, Codigo INTEGER) without rowid;"
+                        "with recursive n(i) as (select 1 union all select i + 1 from n where i < 600) "
+                        "insert into MisCodigos select 5 * i, i from n;");
+        const Contenido antes = LeeContenido(base);
+        ASSERT_EQ(antes.value(QStringLiteral("MisClaves")).size(), 800);
+        ASSERT_EQ(antes.value(QStringLiteral("MisCodigos")).size(), 600);
+        BaseEsquema conClaves = b;
+        conClaves.ruta = base;
+        for (qint64 p : PaginasDeLaLista(base)) {
+            SCOPED_TRACE(QStringLiteral("%1, página %2").arg(Nombre(b)).arg(p).toStdString());
+            const QString bd = CopiaSinPagina(conClaves, p);
+            const ArchivoBD::Informe inf = Repara(bd, antes, true);
+            // Each kept without a row number is one of those tables' rows.
+            QSet<QString> suyas;
+            for (const QString& t : {QStringLiteral("MisClaves"), QStringLiteral("MisCodigos")})
+                for (const QStringList& f : antes.value(t))
+                    suyas.insert(f.join(QChar(31)));
+            QStringList otras;
+            for (const Apartada& a : Apartadas(bd)) {
+                QStringList valores = a.valores;
+                while (!valores.isEmpty() && valores.last() == QLatin1String("NULL"))
+                    valores.removeLast();
+                if (a.sinFila && !suyas.contains(valores.join(QChar(31))))
+                    otras << valores.join(u',');
+            }
+            EXPECT_EQ(otras.mid(0, 4).join(u' ').toStdString(), "")
+                << otras.size() << " " << ArchivoBD::Registro(inf).join(u'\n').toStdString();
+        }
+    }
+}
+
 // A teacher's table whose name begins as the engine's own do but for a
 // letter the engine takes for no s (a long s): it is the teacher's, made
 // again with its rows when the repair makes the file anew.

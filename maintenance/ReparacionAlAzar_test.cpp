@@ -24,9 +24,8 @@
 // those in a table the report does not name (bytes changed inside a value
 // leave a page sound to the engine and to the reader alike).
 // Where only the list of tables or the header is damaged, every row the file
-// held is to be read, not only those statements could read (but of the
-// table without row numbers): each is in its table or kept apart, and none
-// is told deleted.
+// held is to be read, not only those statements could read: each is in its
+// table or kept apart, and none is told deleted.
 // VELMORA_REPARACIONES sets how many files (a longer run by hand); the
 // figures go to the test's output.
 #include "maintenance/ArchivoBD.h"
@@ -683,14 +682,12 @@ void Recorre(const std::vector<Daño>& tipos)
         const QByteArray dañado = BytesDe(bd);
         const QByteArray diario = BytesDe(bd + QStringLiteral("-wal"));
         // Where only the list of tables or the header is damaged, every row
-        // the file held; but of the table without row numbers, only those
-        // statements read: with its description lost, its rows lie in a
-        // tree of keys that no reader tells from an index's.
+        // the file held (the table without row numbers' too: with its
+        // description lost, its tree of keys is kept apart).
         Contenido legibles = ContenidoLegible(bd, antes);
         if (SoloEsquema(d))
             for (auto t = antes.cbegin(); t != antes.cend(); ++t)
-                if (t.key() != kSinRowid)
-                    legibles[t.key()] = *t;
+                legibles[t.key()] = *t;
         // And those the page reader finds on any leaf of the file.
         const Contenido enHojas = FilasEnHojas(bd, base.tp, antes);
         for (auto t = enHojas.cbegin(); t != enHojas.cend(); ++t)
