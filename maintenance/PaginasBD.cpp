@@ -2233,39 +2233,23 @@ std::vector<std::pair<int, std::uint32_t>> Adopta(Archivo& a, const QList<Tabla>
     }
     const bool otraVacia = vacias > 0 && cimas > perdidas.size() + ajenas;
     std::vector<Valor> claves;
-    // No loose tree is left over for a table the list lost that is none of
-    // the programs' (nor for an old copy): each tree that fits some table
-    // is one table's.
-    const bool sinSobrantes = cimas <= perdidas.size() + ajenas;
     for (int t : buscadas) {
         const Tabla& tabla = tablas[t];
-        // Whether another table that lost its root or pages may own s.
-        auto deOtra = [&](const Suelto& s) {
-            for (qsizetype o = 0; o < tablas.size(); ++o)
-                if (o != t && (tablas[o].supuesta || inf.dañada[size_t(o)]) && DeSuForma(s.filas, tablas[o]))
-                    return true;
-            return false;
-        };
         const Suelto* suyo = nullptr;
-        int deSuForma = 0, soloSuyos = 0;
-        const Suelto* soloSuyo = nullptr;
+        bool dudoso = false;
         for (const Suelto& s : sueltos)
             if (DeSuForma(s.filas, tabla)) {
-                ++deSuForma;
+                dudoso = dudoso || suyo;
                 suyo = &s;
-                if (!deOtra(s)) {
-                    ++soloSuyos;
-                    soloSuyo = &s;
-                }
             }
-        // Where other trees are of its shape too, each of them of another
-        // table's as well, the one tree no other table can own is its own,
-        // every tree being one table's.
-        if (deSuForma > 1)
-            suyo = sinSobrantes && soloSuyos == 1 ? soloSuyo : nullptr;
-        if (!suyo || deOtra(*suyo))
+        if (!suyo || dudoso)
             continue;
         const std::vector<Fila>& filas = suyo->filas;
+        bool otra = false;
+        for (qsizetype o = 0; o < tablas.size() && !otra; ++o)
+            otra = o != t && (tablas[o].supuesta || inf.dañada[size_t(o)]) && DeSuForma(filas, tablas[o]);
+        if (otra)
+            continue;
         // Its indexes read whole: the same keys, each with its values.
         bool leido = false, refuta = false;
         for (size_t i = 0; i < tabla.indices.size(); ++i) {

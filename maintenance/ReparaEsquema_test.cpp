@@ -190,16 +190,13 @@ TEST_F(ReparaEsquema, LasTablasPropiasQuedanEnterasSinSuFilaDeLaLista)
         }
 }
 
-// Every page of the list of tables lost, at each page size. The programs'
-// tables are told their loose trees by the shape of their rows alone: where
-// more than one tree is of a table's shape, each of the others of another
-// table's as well, and no tree is left over for a table none of the
-// programs' (every tree one table's), the one tree no other table can own
-// is its own (PregTest's, of numbers where Videos's and Audios's hold
-// texts; Versiones's, beside Categs2's). Rows whose table cannot be told
-// (Imagenes's and Textos's, Videos's and Audios's trees are of one shape)
-// are kept apart; none is lost, none lands in another table. A teacher's
-// table of PregTest's shape leaves a tree over: neither goes to PregTest.
+// Every page of the list of tables lost, at each page size. A tree of more
+// than one table's shape is told none of them, though the others of that
+// shape could each be another table's: a table the list lost may have been a
+// teacher's (and the pages of its description look no different from those
+// of the programs'). PregTest's rows (whose tree Videos's and Audios's
+// could be) and Versiones's are kept apart; none is lost, none lands in
+// another table. Tables whose shape is their own come back whole.
 TEST_F(ReparaEsquema, TodaLaListaDeTablasPerdida)
 {
     std::vector<BaseEsquema> bases = bases_;
@@ -234,7 +231,9 @@ TEST_F(ReparaEsquema, TodaLaListaDeTablasPerdida)
             EXPECT_TRUE(despues.value(QStringLiteral("PregTest")).isEmpty());
             continue;
         }
-        for (const char* t : {"PregTest", "Versiones", "Preguntas", "Alumnos"}) {
+        for (const char* t : {"PregTest", "Versiones"})
+            EXPECT_TRUE(despues.value(QString::fromUtf8(t)).isEmpty()) << t;
+        for (const char* t : {"Preguntas", "Alumnos"}) {
             const QString tabla = QString::fromUtf8(t);
             ASSERT_FALSE(b.antes.value(tabla).isEmpty()) << t;
             EXPECT_EQ(despues.value(tabla).keys(), b.antes.value(tabla).keys()) << t;
@@ -283,6 +282,40 @@ TEST_F(ReparaEsquema, LasFilasApartadasNoSeDicenDeTablasConMasColumnas)
                                             .arg(apartadas)))
             << dicho[0].toStdString();
     }
+}
+
+
+// The whole list lost, and the one page of Versiones's tree (a table of a
+// few rows) with it: a teacher's table made as Versiones is then the one
+// tree of Versiones's shape no other table can own, and the loose trees are
+// no more than the tables lost, yet the tree is not Versiones's. Its rows
+// stay out of Versiones: kept apart, told.
+TEST_F(ReparaEsquema, SinLaListaNiElArbolDeUnaTablaPropiaLaTablaDelProfesorDeSuFormaNoPasaPorEsa)
+{
+    BaseEsquema b = bases_.front();
+    b.ruta = dir.filePath(QStringLiteral("ComoVersiones.mdb"));
+    ASSERT_TRUE(QFile::copy(bases_.front().ruta, b.ruta));
+    QFile(b.ruta).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+    EjecutaEn(b.ruta, "create table MisVersiones (\"Key\" VARCHAR(50), \"Mayor\" TINYINT, \"Menor\" TINYINT, "
+                      "\"Revision\" SMALLINT);"
+                      "insert into MisVersiones values ('Mi 1', 1, 2, 3), ('Mi 2', 2, 10, 0), ('Mi 3', 3, 0, 1);");
+    const QList<qint64> versiones =
+        Enteros(b.ruta, QStringLiteral("select pageno from dbstat where name = 'Versiones';"));
+    ASSERT_EQ(versiones.size(), 1);
+    b.antes = LeeContenido(b.ruta);
+    ASSERT_FALSE(b.antes.value(QStringLiteral("Versiones")).isEmpty());
+    const QList<qint64> lista = PaginasDeLaLista(b.ruta);
+    const QString bd = Copia(b);
+    for (qint64 p : lista) {
+        const int desde = p == 1 ? 100 : 0;
+        EscribePagina(bd, p, b.tp, desde, QByteArray(b.tp - desde, '\0'));
+    }
+    EscribePagina(bd, versiones.front(), b.tp, 0, QByteArray(b.tp, '\0'));
+    // Versiones's rows are lost with its page.
+    Contenido legibles = b.antes;
+    legibles.remove(QStringLiteral("Versiones"));
+    Repara(bd, legibles, true);
+    EXPECT_TRUE(LeeContenido(bd).value(QStringLiteral("Versiones")).isEmpty());
 }
 
 // A teacher's table made as Videos is, and one as Cursos (which has no rows
