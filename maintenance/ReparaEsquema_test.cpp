@@ -73,18 +73,25 @@ protected:
     }
 
     // A copy of a base to damage, with its log.
-    QString Copia(const BaseEsquema& b)
+    // A base copied, with its log, under nombre in the test's folder, over
+    // what an earlier round left there.
+    QString CopiaComo(const BaseEsquema& b, const QString& nombre)
     {
-        const QString r = dir.filePath(QStringLiteral("BD.mdb"));
+        const QString r = dir.filePath(nombre);
         for (const char* resto : {"", "-wal", "-shm", "-journal"})
             QFile::remove(r + QLatin1String(resto));
+        for (const char* resto : {"", "-wal"})
+            if (QFileInfo::exists(b.ruta + QLatin1String(resto))) {
+                EXPECT_TRUE(QFile::copy(b.ruta + QLatin1String(resto), r + QLatin1String(resto)));
+                QFile(r + QLatin1String(resto)).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+            }
+        return r;
+    }
+    QString Copia(const BaseEsquema& b)
+    {
         for (const QString& f : QDir(dir.path()).entryList({QStringLiteral("BD.mdb.copia-*")}, QDir::Files))
             QFile::remove(dir.filePath(f));
-        for (const char* resto : {"", "-wal"})
-            if (QFileInfo::exists(b.ruta + QLatin1String(resto)))
-                EXPECT_TRUE(QFile::copy(b.ruta + QLatin1String(resto), r + QLatin1String(resto)));
-        QFile(r).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
-        return r;
+        return CopiaComo(b, QStringLiteral("BD.mdb"));
     }
     // A copy of a base whose page p of the list of tables is lost (zeroed;
     // page 1 past its header).
@@ -324,14 +331,7 @@ TEST_F(ReparaEsquema, SinLaListaNiElArbolDeUnaTablaPropiaLaTablaDelProfesorDeSuF
 TEST_F(ReparaEsquema, UnaTablaDelProfesorComoUnaPropiaNoSeConfunde)
 {
     for (const BaseEsquema& b : bases_) {
-        const QString base = dir.filePath(QStringLiteral("Parecidas.mdb"));
-        for (const char* resto : {"", "-wal", "-shm"})
-            QFile::remove(base + QLatin1String(resto));
-        ASSERT_TRUE(QFile::copy(b.ruta, base));
-        if (QFileInfo::exists(b.ruta + QStringLiteral("-wal")))
-            ASSERT_TRUE(QFile::copy(b.ruta + QStringLiteral("-wal"), base + QStringLiteral("-wal")));
-        QFile(base).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
-        QFile(base + QStringLiteral("-wal")).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+        const QString base = CopiaComo(b, QStringLiteral("Parecidas.mdb"));
         EjecutaEn(base, "create table MisVideos ([Index] INTEGER PRIMARY KEY AUTOINCREMENT, [Cod] INTEGER, [Creador] "
                         "INTEGER, [Categ] INTEGER, [Desc] LONGTEXT COLLATE NOCASEU, [Arch] VARCHAR(50) COLLATE NOCASEU);"
                         "with recursive n(i) as (select 1 union all select i + 1 from n where i < 400) "
@@ -360,14 +360,7 @@ TEST_F(ReparaEsquema, DosTablasQueSoloDifierenEnMayusculasNoAsciiNoSeConfunden)
 {
     const QStringList nombres{QStringLiteral("Año"), QStringLiteral("AÑO")};
     for (const BaseEsquema& b : bases_) {
-        const QString base = dir.filePath(QStringLiteral("Mayusculas.mdb"));
-        for (const char* resto : {"", "-wal", "-shm"})
-            QFile::remove(base + QLatin1String(resto));
-        for (const char* resto : {"", "-wal"})
-            if (QFileInfo::exists(b.ruta + QLatin1String(resto)))
-                ASSERT_TRUE(QFile::copy(b.ruta + QLatin1String(resto), base + QLatin1String(resto)));
-        QFile(base).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
-        QFile(base + QStringLiteral("-wal")).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+        const QString base = CopiaComo(b, QStringLiteral("Mayusculas.mdb"));
         EjecutaEn(base, "create table \"Año\" (Alumno INTEGER, Curso TEXT);"
                         "with recursive n(i) as (select 1 union all select i + 1 from n where i < 300) "
                         "insert into \"Año\" select i, 'Curso ' || i from n;"
@@ -402,14 +395,7 @@ TEST_F(ReparaEsquema, DosTablasQueSoloDifierenEnMayusculasNoAsciiNoSeConfunden)
 TEST_F(ReparaEsquema, UnaTablaSinNumerosDeFilaSinSuFilaDeLaListaSeGuardaAparte)
 {
     for (const BaseEsquema& b : bases_) {
-        const QString base = dir.filePath(QStringLiteral("SinRowid.mdb"));
-        for (const char* resto : {"", "-wal", "-shm"})
-            QFile::remove(base + QLatin1String(resto));
-        ASSERT_TRUE(QFile::copy(b.ruta, base));
-        if (QFileInfo::exists(b.ruta + QStringLiteral("-wal")))
-            ASSERT_TRUE(QFile::copy(b.ruta + QStringLiteral("-wal"), base + QStringLiteral("-wal")));
-        QFile(base).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
-        QFile(base + QStringLiteral("-wal")).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+        const QString base = CopiaComo(b, QStringLiteral("SinRowid.mdb"));
         EjecutaEn(base, "create table MisClaves (Id INTEGER PRIMARY KEY, Alumno TEXT, Valor TEXT) without rowid;"
                         "with recursive n(i) as (select 1 union all select i + 1 from n where i < 800) "
                         "insert into MisClaves select 7 * i, 'Alumno ' || i, hex(randomblob(20)) from n;"
@@ -479,14 +465,7 @@ TEST_F(ReparaEsquema, UnDisparadorConElNombreDeUnaTablaPropiaNoLaDejaSinHacer)
                                          "CREATE INDEX [PregTest_TestNumPreg]"};
     int probadas = 0;
     for (const BaseEsquema& b : bases_) {
-        const QString base = dir.filePath(QStringLiteral("Homonimos.mdb"));
-        for (const char* resto : {"", "-wal", "-shm"})
-            QFile::remove(base + QLatin1String(resto));
-        for (const char* resto : {"", "-wal"})
-            if (QFileInfo::exists(b.ruta + QLatin1String(resto)))
-                ASSERT_TRUE(QFile::copy(b.ruta + QLatin1String(resto), base + QLatin1String(resto)));
-        QFile(base).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
-        QFile(base + QStringLiteral("-wal")).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+        const QString base = CopiaComo(b, QStringLiteral("Homonimos.mdb"));
         for (const char* n : nombres)
             EjecutaEn(base, QStringLiteral("create trigger \"%1\" after insert on Categs begin select 1; end;")
                                 .arg(QString::fromUtf8(n))

@@ -340,12 +340,8 @@ TEST_F(RetencionArchivo, QuienEsperaAlArchivoNoPierdeSuEscrituraNiEstropeaLaNuev
         SCOPED_TRACE(caso.nombre);
         Nueva();
         ASSERT_NO_FATAL_FAILURE(Prepara(caso.reparacion, caso.enElDiario));
-        if (caso.campo) {
-            QFile f(bd);
-            ASSERT_TRUE(f.open(QIODevice::ReadWrite));
-            ASSERT_TRUE(f.seek(caso.campo));
-            ASSERT_EQ(f.write(&caso.valor, 1), 1);
-        }
+        if (caso.campo)
+            ASSERT_NO_FATAL_FAILURE(ReparaFilasPrueba::Escribe(bd, caso.campo, QByteArray(1, caso.valor)));
         struct Espera {
             qint64 n;
             pid_t pid;
@@ -681,12 +677,8 @@ TEST_F(RetencionArchivo, MatadaEnCadaPasoNoDejaRestosNiPierdeFilas)
                 DañaPagina(bd, apuntes[apuntes.size() / 2], '\0');
             }
             ASSERT_NO_FATAL_FAILURE(Prepara(caso.reparacion, caso.enElDiario));
-            if (caso.campo) {
-                QFile f(bd);
-                ASSERT_TRUE(f.open(QIODevice::ReadWrite));
-                ASSERT_TRUE(f.seek(caso.campo));
-                ASSERT_EQ(f.write(&caso.valor, 1), 1);
-            }
+            if (caso.campo)
+                ASSERT_NO_FATAL_FAILURE(ReparaFilasPrueba::Escribe(bd, caso.campo, QByteArray(1, caso.valor)));
             if (caso.lista) {
                 // One that does not hold the teacher's own table's row.
                 for (qint64 p : Enteros(bd, QStringLiteral("select pageno from dbstat where name in ('sqlite_master', "

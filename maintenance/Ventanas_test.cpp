@@ -186,6 +186,14 @@ protected:
         EscribePlantillaSQLite(c.BDFile);
         avisos.responder = [](const Peticion& p) { return RespuestaPorDefecto(p); };
     }
+    // The bank as the programs keep it, with 3,000 questions and one leaf
+    // of Preguntas damaged: a repair long enough to be seen.
+    static void BancoConUnaHojaDañada(const QString& bd)
+    {
+        EscribeBaseActual(bd);
+        AñadePreguntas(bd, 3000);
+        DañaPagina(bd, PaginasDeTabla(bd, QStringLiteral("Preguntas"), QStringLiteral("leaf"))[10], char(0xA5));
+    }
     void Tecla(QWidget& w, int tecla)
     {
         QKeyEvent e(QEvent::KeyPress, tecla, Qt::NoModifier);
@@ -266,9 +274,7 @@ TEST_F(Ventana, RepararYCompactarAcabaConElMensajeDeExito)
 TEST_F(Ventana, RepararYCompactarDejanLaVentanaViva)
 {
     const QString& bd = Configuracion().BDFile;
-    EscribeBaseActual(bd);
-    AñadePreguntas(bd, 3000);
-    DañaPagina(bd, PaginasDeTabla(bd, QStringLiteral("Preguntas"), QStringLiteral("leaf"))[10], char(0xA5));
+    BancoConUnaHojaDañada(bd);
     FrmVadadidi w;
     ContextoUI::PonVentanaPrincipal(&w);
     w.show();
@@ -319,9 +325,7 @@ TEST_F(Ventana, RepararYCompactarDejanLaVentanaViva)
 TEST_F(Ventana, SiElHiloNoArrancaLaReparacionSigueYLaVentanaVuelve)
 {
     const QString& bd = Configuracion().BDFile;
-    EscribeBaseActual(bd);
-    AñadePreguntas(bd, 3000);
-    DañaPagina(bd, PaginasDeTabla(bd, QStringLiteral("Preguntas"), QStringLiteral("leaf"))[10], char(0xA5));
+    BancoConUnaHojaDañada(bd);
     FrmVadadidi w;
     ContextoUI::PonVentanaPrincipal(&w);
     w.show();
@@ -416,9 +420,7 @@ TEST_F(Ventana, ComprobarUnaBaseQueOtroProgramaAcortaOCambiaLoDice)
 {
     const QString& bd = Configuracion().BDFile;
     auto dañada = [&] {
-        EscribeBaseActual(bd);
-        AñadePreguntas(bd, 3000);
-        DañaPagina(bd, PaginasDeTabla(bd, QStringLiteral("Preguntas"), QStringLiteral("leaf"))[10], char(0xA5));
+        BancoConUnaHojaDañada(bd);
     };
     const QString otra = bd + QStringLiteral(".otra");
     for (bool acorta : {true, false}) {
