@@ -2381,8 +2381,8 @@ bool Recupera(Conexion& c, const QString& destino, Informe& inf, LibroFilas& lib
     // kept apart is not also told as lost.
     std::vector<std::vector<std::int64_t>> aparte(size_t(tablas.size()));
     for (const PaginasBD::Fila& f : apartadas)
-        for (int t : f.candidatas)
-            aparte[size_t(t)].push_back(f.rowid);
+        for (size_t i = 0; i + f.tambien < f.candidatas.size(); ++i)
+            aparte[size_t(f.candidatas[i])].push_back(f.rowid);
     if (!paginas.legible) {
         // Only what the engine read: how much is missing cannot be told.
         for (const PaginasBD::Tabla& t : std::as_const(tablas))

@@ -970,6 +970,80 @@ TEST(CopiasSueltas, SinElTroncoLasPaginasInterioresViejasNoApartanFilasDeUnArbol
         EXPECT_EQ(deTextos(r), deTextos(s));
     }
 }
+
+// With the trunk lost, a free leaf of deleted Textos rows claims the range of
+// a live leaf of Textos, whose rows go apart in doubt. Imagenes, of Textos's
+// shape, lost a leaf whose keys take in some of theirs: those rows may as
+// well be Imagenes's, and are told so; the rest are told Textos's alone. No
+// row of either goes into the other.
+TEST(CopiasSueltas, LasFilasApartadasEnDudaNombranLaTablaQuePerdioSuRango)
+{
+    for (int tp : {1024, 4096}) {
+        SCOPED_TRACE(tp);
+        QTemporaryDir dir;
+        const QString base = dir.filePath(QStringLiteral("Base.mdb"));
+        const int n = tp == 1024 ? 3000 : 12000;
+        BaseConTextos(base, tp, n,
+                      QStringLiteral("with recursive n(i) as (select 1 union all select i + 1 from n where i < %1) "
+                                     "insert into Imagenes (Cod, Creador, Arch, \"Desc\", Categ) select i, 77, "
+                                     "'imagen' || i || '.png', 'Imagen ' || i || ' ' || hex(randomblob(40)), 1 from n;"
+                                     "delete from Textos where \"Index\" between %2 and %3;")
+                          .arg(n).arg(n / 4).arg(n / 2).toUtf8());
+        const Contenido antes = LeeContenido(base);
+        const qint64 tronco = Entero32(PaginaActual(base, 1, tp), 32);
+        ASSERT_GT(tronco, 0);
+        // The Textos rows the trunk alone puts apart in doubt.
+        const QString soloTronco = dir.filePath(QStringLiteral("SoloTronco.mdb"));
+        ASSERT_TRUE(QFile::copy(base, soloTronco));
+        QFile(soloTronco).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+        EscribePagina(soloTronco, tronco, tp, 0, QByteArray(tp, '\0'));
+        Reparada r;
+        ASSERT_NO_FATAL_FAILURE(ReparaYCompara(soloTronco, antes, r));
+        QList<qint64> enDuda;
+        for (const Apartada& a : r.apartadas)
+            if (a.tablas == QStringList{QStringLiteral("Textos")})
+                enDuda << a.fila;
+        ASSERT_FALSE(enDuda.isEmpty());
+        // The leaf of Imagenes holding the first of them, lost with the trunk.
+        qint64 hoja = 0;
+        QList<qint64> perdidas;
+        for (qint64 p : PaginasDeTabla(base, QStringLiteral("Imagenes"), QStringLiteral("leaf")))
+            if (const QList<qint64> claves = ClavesDeHoja(PaginaActual(base, p, tp)); claves.contains(enDuda.front()))
+                hoja = p, perdidas = claves;
+        ASSERT_GT(hoja, 0);
+        const QString bd = dir.filePath(QStringLiteral("BD.mdb"));
+        ASSERT_TRUE(QFile::copy(base, bd));
+        QFile(bd).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+        EscribePagina(bd, tronco, tp, 0, QByteArray(tp, '\0'));
+        EscribePagina(bd, hoja, tp, 0, QByteArray(tp, '\0'));
+        Contenido legibles = antes;
+        for (qint64 k : perdidas)
+            legibles[QStringLiteral("Imagenes")].remove(k);
+        Reparada s;
+        ASSERT_NO_FATAL_FAILURE(ReparaYCompara(bd, legibles, s));
+        EXPECT_EQ(PerdidasSinDecir(antes, s.despues, s.apartadas, s.registro).join(u' ').toStdString(), "");
+        qint64 dichas = 0;
+        for (const Apartada& a : s.apartadas) {
+            const Filas& textos = antes.value(QStringLiteral("Textos"));
+            if (!textos.contains(a.fila) || !MismosValores(textos.value(a.fila), a.valores))
+                continue;
+            EXPECT_TRUE(a.tablas.contains(QStringLiteral("Textos"))) << a.fila;
+            if (!perdidas.contains(a.fila))
+                continue;
+            ++dichas;
+            EXPECT_TRUE(a.tablas.contains(QStringLiteral("Imagenes")))
+                << a.fila << ": " << a.tablas.join(u' ').toStdString();
+        }
+        EXPECT_GT(dichas, 0);
+        const QStringList dicho = s.registro.filter(QStringLiteral("que podrían ser de las tablas Textos o Imagenes"));
+        EXPECT_EQ(dicho.size(), 1) << s.registro.join(u'\n').toStdString();
+        // Naming Imagenes does not make its rows lost any fewer: all those of
+        // its leaf are, whatever the rows apart are.
+        EXPECT_TRUE(s.registro.contains(
+            QStringLiteral("Tabla Imagenes: se perdieron hasta %1 filas.").arg(perdidas.size())))
+            << s.registro.join(u'\n').toStdString();
+    }
+}
 } // namespace
 
 namespace {

@@ -17,6 +17,7 @@
 #include <tuple>
 #include <unordered_map>
 #include <unordered_set>
+#include <utility>
 
 namespace PaginasBD {
 
@@ -543,6 +544,9 @@ public:
         Resuelve(kMin);
         EntregaApartadas();
     }
+
+    // The rows of every walk so far kept apart in doubt (see Duda).
+    std::vector<Fila> TomaDudas() { return std::exchange(dudas_, {}); }
 
     // Which tables' trees lead to each page, before any is walked: a child
     // pointer written over may lead into another table's tree, and a page
@@ -1804,7 +1808,8 @@ private:
 
     // A row of a leaf whose range a loose leaf claims too (see Disputadas):
     // kept apart under its table, its key kept free; the copy the engine
-    // reads of it is taken out of the table.
+    // reads of it is taken out of the table. Handed over once every tree is
+    // walked: a table walked later may have lost the range its key is in.
     void Duda(Fila& f)
     {
         inf_.dañada[tabla_] = true;
@@ -1812,7 +1817,7 @@ private:
         f.dañada = true;
         f.candidatas = {tabla_};
         ++inf_.filasApartadas;
-        (*fila_)(-1, f);
+        dudas_.push_back(std::move(f));
     }
 
     // Whether the index read whole lists the key as live.
@@ -2044,6 +2049,7 @@ private:
     std::int64_t ultimaClave_ = kMin;
     bool seguido_ = true;
     std::vector<Fila> pendientes_, aparte_;
+    std::vector<Fila> dudas_; // of every walk (see Duda)
     const std::vector<std::int64_t>* vivas_ = nullptr;
     const std::function<bool(const std::vector<Fila>&)>* ajena_ = nullptr;
 };
@@ -2064,8 +2070,12 @@ bool Encaja(const Fila& f, const QByteArray& columnas)
     return true;
 }
 
+// The engine's table of counters holds a name and a number, whatever its
+// description says.
 bool Encaja(const Fila& f, const Tabla& t)
 {
+    if (NombresMotor::Mismo(t.nombre, u"sqlite_sequence"))
+        return f.valores.size() == 2 && f.valores[0].tipo == Valor::Texto && f.valores[1].tipo == Valor::Entero;
     return f.valores.size() >= t.minimo && Encaja(f, t.columnas);
 }
 
@@ -2165,18 +2175,9 @@ Prueba Evidencia(const Tabla& t, const QList<Hueco>& huecos, const std::vector<E
 {
     return EnHueco(huecos, f.rowid) ? SegunIndices(t, indices, f, codificacion, claves) : Refuta;
 }
-// Whether a row may be one of the table's: the engine's table of counters
-// holds a name and a number.
-bool Cabe(const Fila& f, const Tabla& t)
-{
-    if (NombresMotor::Mismo(t.nombre, u"sqlite_sequence"))
-        return f.valores.size() == 2 && f.valores[0].tipo == Valor::Texto && f.valores[1].tipo == Valor::Entero;
-    return Encaja(f, t);
-}
-
 bool CabenTodas(const std::vector<Fila>& filas, const Tabla& t)
 {
-    return !t.sinForma && std::all_of(filas.begin(), filas.end(), [&](const Fila& f) { return Cabe(f, t); });
+    return !t.sinForma && std::all_of(filas.begin(), filas.end(), [&](const Fila& f) { return Encaja(f, t); });
 }
 
 // As CabenTodas, some row holding as many values as the table has columns:
@@ -2487,6 +2488,26 @@ Informe Lee(QByteArrayView archivo, const QList<Tabla>& tablas, const QList<std:
             a.RecorreTabla(t, hallada, entrega, inf.vivasConocidas[size_t(t)] ? &vivas : nullptr);
         }
 
+    // A row kept apart under one table may as well be the row of another
+    // that lost the range its key is in, where it fits that table's shape
+    // and no index of it read whole says otherwise: it is told so. Nothing
+    // goes into either on this alone.
+    std::vector<Valor> clavesOtras;
+    auto otras = [&](Fila& f, std::vector<int>& suyas) {
+        const size_t antes = suyas.size();
+        for (size_t t = 0; t < n; ++t)
+            if (std::find(suyas.begin(), suyas.end(), int(t)) == suyas.end()
+                && !tablas[qsizetype(t)].sinForma && !inf.huecos[t].isEmpty() && Encaja(f, tablas[qsizetype(t)])
+                && Evidencia(tablas[qsizetype(t)], inf.huecos[t], entradas[t], f, a.Codificacion(), clavesOtras)
+                       != Refuta)
+                suyas.push_back(int(t));
+        f.tambien = suyas.size() - antes;
+    };
+    for (Fila& f : a.TomaDudas()) {
+        otras(f, f.candidatas);
+        fila(-1, f);
+    }
+
     // The free list's pages hold deleted rows and old copies of rows moved
     // since, which the engine reads as a table's where a pointer in its tree
     // leads it there (the pointer, or the list, written over): the table is
@@ -2781,8 +2802,11 @@ Informe Lee(QByteArrayView archivo, const QList<Tabla>& tablas, const QList<std:
                     aTabla(candidatas[c], i);
                 else if (pruebas[c][i] == Refuta)
                     borrada(f);
-                else
-                    aparte(f, {candidatas[c]});
+                else {
+                    std::vector<int> suyas{candidatas[c]};
+                    otras(f, suyas);
+                    aparte(f, std::move(suyas));
+                }
                 continue;
             }
             std::vector<int> r = posibles(i);
@@ -2840,6 +2864,7 @@ Informe Lee(QByteArrayView archivo, const QList<Tabla>& tablas, const QList<std:
         f.dañada = colocadas[i].dañada;
         if (enConflicto[i]) {
             f.candidatas = {t};
+            otras(f, f.candidatas);
             ++inf.filasApartadas;
             fila(-1, f);
             continue;

@@ -30,6 +30,10 @@ struct Fila {
     std::uint32_t pagina = 0;
     bool dañada = false;          // its page shows damage: its values may have changed
     std::vector<int> candidatas;  // a row handed apart: the tables it may belong to
+    // Of those, how many (the last ones) are named only as tables that lost
+    // the range its key is in: their losses are counted as if it were none
+    // of theirs, so that an "up to" stays true.
+    std::size_t tambien = 0;
     bool claveAjena = false;      // handed apart for its key: not one its table gave out
     bool sinNumero = false;       // a record of a tree of keys: it has no row number
 };

@@ -292,6 +292,42 @@ TEST_F(ReparaEsquema, LasFilasApartadasNoSeDicenDeTablasConMasColumnas)
 }
 
 
+// The engine's table of counters holds a table's name and a number: a row
+// kept apart is told as possibly its only where it is one such. Niveles's
+// rows (the key, stored as NULL, and a name) are two values too.
+TEST_F(ReparaEsquema, ElContadorDeClavesSoloSeNombraParaFilasQuePuedenSerSuyas)
+{
+    for (const BaseEsquema& b : bases_) {
+        qint64 pagina = 0;
+        for (qint64 p : PaginasDeLaLista(b.ruta))
+            if (PaginaActual(b.ruta, p, b.tp).contains("CREATE TABLE \"Niveles\""))
+                pagina = p;
+        ASSERT_GT(pagina, 0);
+        SCOPED_TRACE(QStringLiteral("%1, página %2").arg(Nombre(b)).arg(pagina).toStdString());
+        const QString bd = CopiaSinPagina(b, pagina);
+        // With the free list's trunk: loose rows are weighed, not adopted.
+        const qint64 tronco = qFromBigEndian<quint32>(PaginaActual(bd, 1, b.tp).constData() + 32);
+        ASSERT_GT(tronco, 1);
+        EscribePagina(bd, tronco, b.tp, 0, QByteArray(b.tp, '\0'));
+        Repara(bd, b.antes, true);
+        qint64 nombrado = 0;
+        for (const Apartada& a : Apartadas(bd)) {
+            nombrado += a.tablas.contains(QStringLiteral("Niveles"));
+            if (!a.tablas.contains(QStringLiteral("sqlite_sequence")))
+                continue;
+            QStringList v = a.valores;
+            while (!v.isEmpty() && v.last() == QLatin1String("NULL"))
+                v.removeLast();
+            bool entero = false;
+            if (v.size() == 2)
+                v[1].toLongLong(&entero);
+            EXPECT_TRUE(v.size() == 2 && v[0].startsWith(u'\'') && entero)
+                << a.fila << ": " << a.valores.join(u' ').toStdString();
+        }
+        EXPECT_GT(nombrado, 0);
+    }
+}
+
 // The whole list lost, and the one page of Versiones's tree (a table of a
 // few rows) with it: a teacher's table made as Versiones is then the one
 // tree of Versiones's shape no other table can own, and the loose trees are
