@@ -15,6 +15,8 @@
 // repair's peak memory against the bare work's, goal 2x plus 50 MB: on
 // that file, on one in write-ahead mode whose counters' page is lost, the
 // log read for their floor, and on the one whose root of Preguntas is lost.
+// And the check's search of a sound long bank for texts that are not valid
+// UTF-8 against every byte of every text read bare. Goal: within 1.5x.
 #include "CarpetaBench.h"
 #include "Pareado.h"
 #include "PicoMemoria.h"
@@ -824,6 +826,76 @@ void BM_ReparacionSinRaiz(benchmark::State& st)
                   + std::to_string(sujeto.pregTest) + " en las dos");
 }
 BENCHMARK(BM_ReparacionSinRaiz)->UseManualTime()->Iterations(pareado::Rondas())->Unit(benchmark::kMillisecond);
+
+// The check's search of a sound bank for texts that are not valid UTF-8,
+// on the long bank, against every text of every table read bare; the
+// engine's own check of the file, which the search follows, in the note.
+void BM_TextosNoValidos(benchmark::State& st)
+{
+    static const QString larga = [] {
+        sqlite3* db = nullptr;
+        const QString r = Larga(ElBanco().ruta, QStringLiteral("Textos.mdb"), db);
+        sqlite3_close(db);
+        return r;
+    }();
+    pareado::Ronda(
+        st, "textos no validos", 1.5,
+        [&] {
+            QList<ArchivoBD::Dudosas> d;
+            const double s = pareado::Cronometra([&] { d = ArchivoBD::TextosNoValidos(larga); });
+            pareado::Exige(d.isEmpty(), "textos no válidos en un banco sano");
+            return s;
+        },
+        [&] {
+            long long suma = 0;
+            const double s = pareado::Cronometra([&] {
+                sqlite3* db = nullptr;
+                sqlite3_open_v2(QFile::encodeName(larga).constData(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX,
+                                nullptr);
+                sqlite3_exec(db, "begin;", nullptr, nullptr, nullptr);
+                QStringList tablas;
+                {
+                    Sentencia t(db, "select name from sqlite_master where type = 'table' and rootpage > 0 "
+                                    "and name not like 'sqlite%'");
+                    while (sqlite3_step(t.st) == SQLITE_ROW)
+                        tablas << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(t.st, 0)));
+                }
+                for (const QString& t : std::as_const(tablas)) {
+                    const QByteArray sql = "select * from \"" + t.toUtf8() + "\"";
+                    Sentencia s(db, sql.constData());
+                    while (sqlite3_step(s.st) == SQLITE_ROW)
+                        for (int i = 0, m = sqlite3_column_count(s.st); i < m; ++i)
+                            if (sqlite3_column_type(s.st, i) == SQLITE_TEXT) {
+                                // Every byte's high bit looked at, eight at a time: the
+                                // least a search of them does.
+                                const auto* d = static_cast<const char*>(sqlite3_column_blob(s.st, i));
+                                const int n = sqlite3_column_bytes(s.st, i);
+                                std::uint64_t o = 0;
+                                int k = 0;
+                                for (std::uint64_t w; k + 8 <= n; k += 8)
+                                    std::memcpy(&w, d + k, 8), o |= w;
+                                for (; k < n; ++k)
+                                    o |= std::uint8_t(d[k]);
+                                suma += (o & 0x8080808080808080ULL) != 0;
+                            }
+                }
+                sqlite3_close(db);
+            });
+            benchmark::DoNotOptimize(suma);
+            return s;
+        });
+    static const std::string motor = [] {
+        sqlite3* db = nullptr;
+        sqlite3_open_v2(QFile::encodeName(larga).constData(), &db, SQLITE_OPEN_READONLY, nullptr);
+        RegistraFuncionesAccess(db);
+        const double s = pareado::Cronometra(
+            [&] { sqlite3_exec(db, "pragma integrity_check;", nullptr, nullptr, nullptr); });
+        sqlite3_close(db);
+        return std::to_string(qRound(s * 1e3));
+    }();
+    pareado::Nota("la comprobación del propio motor del mismo archivo tarda " + motor + " ms");
+}
+BENCHMARK(BM_TextosNoValidos)->UseManualTime()->Iterations(pareado::Rondas())->Unit(benchmark::kMillisecond);
 
 // The child that measures one side's peak memory: --pico lado archivo.
 int MidePico(char** argv)

@@ -2744,6 +2744,47 @@ QString CompruebaIntegridad(const QString& ruta, QString* motivo)
     return Integridad(c, motivo);
 }
 
+QList<Dudosas> TextosNoValidos(const QString& ruta)
+{
+    QList<Dudosas> r;
+    Conexion c;
+    QStringList codificacion;
+    QList<Objeto> objetos;
+    // Texts of another encoding are another program's, not the programs'.
+    if (!c.Abre(ruta, SQLITE_OPEN_READONLY) || !Columna(c.db, QStringLiteral("pragma encoding;"), codificacion)
+        || codificacion.value(0) != QLatin1String("UTF-8") || c.Ejecuta("begin;") != SQLITE_OK || !Esquema(c, objetos))
+        return r;
+    std::vector<PaginasBD::Valor> valor(1);
+    valor[0].tipo = PaginasBD::Valor::Texto;
+    for (const Objeto& o : std::as_const(objetos)) {
+        if (o.tipo != QLatin1String("table") || Virtual(o) || NombresMotor::DelMotor(o.nombre))
+            continue;
+        sqlite3_stmt* st = nullptr;
+        if (sqlite3_prepare_v2(c.db,
+                               QStringLiteral("select * from main.%1;").arg(Citado(o.nombre)).toUtf8().constData(), -1,
+                               &st, nullptr)
+            != SQLITE_OK)
+            continue;
+        long long n = 0;
+        while (sqlite3_step(st) == SQLITE_ROW)
+            for (int i = 0, m = sqlite3_column_count(st); i < m; ++i) {
+                if (sqlite3_column_type(st, i) != SQLITE_TEXT)
+                    continue;
+                // The bytes as stored: a text is read as one, unchanged.
+                const auto* d = static_cast<const char*>(sqlite3_column_blob(st, i));
+                valor[0].bytes = QByteArray::fromRawData(d, sqlite3_column_bytes(st, i));
+                if (!PaginasBD::TextosSanos(valor)) {
+                    ++n;
+                    break;
+                }
+            }
+        sqlite3_finalize(st);
+        if (n > 0)
+            r.append({o.nombre, n});
+    }
+    return r;
+}
+
 std::function<void()>& TrasLeerElEsquema()
 {
     static std::function<void()> f;
@@ -2815,7 +2856,23 @@ QStringList TablasDañadas(const QString& ruta, const QString& integridad, QStri
             if (o.tipo == QLatin1String("index") && o.nombre == nombre && !r.contains(o.tabla))
                 r << o.tabla;
     }
-    return r;
+    // The tables the engine keeps a full-text table in are told as that
+    // table, the teacher's: the engine makes their names.
+    QStringList sombras;
+    Columna(c.db, QStringLiteral("select name from pragma_table_list where schema = 'main' and type = 'shadow';"),
+            sombras);
+    QStringList dichas;
+    for (const QString& t : std::as_const(r)) {
+        QString de = t;
+        qsizetype largo = 0; // of the longest name it begins with
+        if (NombresMotor::Contiene(sombras, t))
+            for (const Objeto& o : std::as_const(objetos))
+                if (Virtual(o) && o.nombre.size() > largo && NombresMotor::EmpiezaPor(t, QString(o.nombre + u'_')))
+                    de = o.nombre, largo = o.nombre.size();
+        if (!dichas.contains(de))
+            dichas << de;
+    }
+    return dichas;
 }
 
 namespace {

@@ -111,8 +111,12 @@ void BorraTemporalesAbandonados(const QString& ruta);
 // "ok" for a sound file; otherwise the problems SQLite reports, and motivo,
 // when given, why the file is not sound, in Spanish.
 QString CompruebaIntegridad(const QString& ruta, QString* motivo = nullptr);
-// The tables of a damaged file whose pages or indexes the damage touches;
-// integridad is what CompruebaIntegridad said of it. aviso, when given,
+// The rows of each table of a sound file that hold a text that is not
+// valid UTF-8 (no program writes one), as a repair of it tells them.
+QList<Dudosas> TextosNoValidos(const QString& ruta);
+// The tables of a damaged file whose pages or indexes the damage touches (a
+// table the engine keeps a full-text table in, as that table); integridad
+// is what CompruebaIntegridad said of it. aviso, when given,
 // says so where another program cut the file or put another in its place
 // while it was read.
 QStringList TablasDañadas(const QString& ruta, const QString& integridad, QString* aviso = nullptr);

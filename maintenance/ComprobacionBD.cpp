@@ -7,6 +7,7 @@
 #include "data/cRecordset.h"
 #include "data/Motor.h"
 #include "maintenance/ArchivoBD.h"
+#include "maintenance/NombresMotor.h"
 #include "maintenance/OpcionesMantenimiento.h"
 #include "platform/Reloj.h"
 #include "runtime/Conversiones.h"
@@ -67,6 +68,22 @@ bool& DañadaGlobal()
 {
     static bool dañada = false;
     return dañada;
+}
+
+// The engine's own tables by what they keep: their names mean nothing to a
+// teacher.
+QString LineaTablaDañada(const QString& tabla)
+{
+    if (NombresMotor::Mismo(tabla, u"sqlite_master") || NombresMotor::Mismo(tabla, u"sqlite_schema"))
+        return QStringLiteral("La lista de tablas de la base de datos tiene datos dañados.");
+    if (NombresMotor::Mismo(tabla, u"sqlite_sequence"))
+        return QStringLiteral("Los contadores de claves de las tablas tienen datos dañados.");
+    if (NombresMotor::EmpiezaPor(tabla, u"sqlite_stat"))
+        return QStringLiteral("Las estadísticas que el motor de la base de datos guarda para sus búsquedas tienen "
+                              "datos dañados.");
+    if (NombresMotor::DelMotor(tabla))
+        return QStringLiteral("Una tabla propia del motor de la base de datos tiene datos dañados.");
+    return QStringLiteral("Tabla %1: tiene datos dañados.").arg(tabla);
 }
 }
 
@@ -542,6 +559,7 @@ QString ComprobarBD(const std::function<bool()>& cede)
     log.clear();
     log = Fmt(15, Format(QVariant(Reloj::Ahora()), Consts(16))) + kCRLF + kCRLF;
     DañadaGlobal() = false;
+    QStringList textos;
     // The engine's own check of the file first: on damaged pages the phases
     // would read wrong rows or stop, and their corrections would spread it.
     if (!config.UseODBC && ExisteArchivo(config.BDFile)) {
@@ -570,13 +588,25 @@ QString ComprobarBD(const std::function<bool()>& cede)
             log += QStringLiteral("La base de datos está dañada. %1").arg(motivo) + kCRLF;
             QString aviso;
             const QStringList tablas = ArchivoBD::TablasDañadas(config.BDFile, integridad, &aviso);
+            QStringList lineas;
             for (const QString& t : tablas)
-                log += QStringLiteral("Tabla %1: tiene datos dañados.").arg(t) + kCRLF;
+                if (const QString l = LineaTablaDañada(t); !lineas.contains(l))
+                    lineas << l;
+            for (const QString& l : std::as_const(lineas))
+                log += l + kCRLF;
             if (!aviso.isEmpty())
                 log += aviso + kCRLF;
             log += QStringLiteral("Use «Reparar» para recuperar todos los datos que aún se puedan leer.") + kCRLF;
             log += Consts(20) + kCRLF + kCRLF + Consts(21) + kCRLF;
             return log;
+        }
+        // A text no program writes leaves every page sound to the engine: told
+        // as a repair tells it, which leaves such a file as it is.
+        if (r.tipo == ResultadoComprobacion::Sana) {
+            ArchivoBD::Informe inf;
+            inf.resultado = ArchivoBD::Resultado::Correcto;
+            inf.dudosas = ArchivoBD::TextosNoValidos(config.BDFile);
+            textos = ArchivoBD::Registro(inf);
         }
     }
     cDatabase bd;
@@ -587,6 +617,8 @@ QString ComprobarBD(const std::function<bool()>& cede)
     ComprobacionBD c(bd, op, config.ImagesPath);
     c.log = log;
     c.cede = cede;
+    for (const QString& l : std::as_const(textos))
+        c.AnotaLog(l, true);
     c.Fases();
     if (!c.errores)
         c.AnotaLog(Consts(19), false);

@@ -216,10 +216,11 @@ bool ReparaMDB(const QString& ruta)
                    Consts(43));
         return false;
     }
-    // A repair that lost rows is no success: what was lost, and where the
-    // file as it was is kept.
+    // A repair that lost rows is no plain success: what was lost, and where
+    // the file as it was is kept. It is no error either: the repaired file
+    // is the database now.
     if (inf.ConPerdidas()) {
-        MsgBoxPlus(kTextoPerdidas, UltimoRegistro().join(u'\n'), kAviso, Consts(43));
+        MsgBoxPlus(kTextoPerdidas, UltimoRegistro().join(u'\n'), kAviso, Consts(46));
         return false;
     }
     return true;

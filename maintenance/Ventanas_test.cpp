@@ -30,10 +30,12 @@
 #include <QMenu>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QThread>
 #include <QTimer>
 #include <VersionVelmora.h>
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <gtest/gtest.h>
@@ -405,11 +407,57 @@ TEST_F(Ventana, ComprobarUnaBaseDañadaLoDiceYOfreceReparar)
         ASSERT_EQ(avisos.pedidas.size(), 4u);
         EXPECT_EQ(avisos.pedidas[3].mensaje,
                   QStringLiteral("La base de datos se ha reparado, pero no se pudieron recuperar todos sus datos."));
+        // A warning: the repair ended and its file is the database now.
+        EXPECT_EQ(avisos.pedidas[3].titulo, QStringLiteral("Reparar"));
+        EXPECT_EQ(avisos.pedidas[3].estilo, 48);
         EXPECT_TRUE(avisos.pedidas[3].extendido.contains(
             QStringLiteral("Tabla Preguntas: se perdieron hasta %1 filas.").arg(filas)))
             << avisos.pedidas[3].extendido.toStdString();
         EXPECT_TRUE(avisos.pedidas[3].extendido.contains(QStringLiteral(".copia-"))) << avisos.pedidas[3].extendido.toStdString();
         EXPECT_EQ(Enteros(bd, QStringLiteral("select count(*) from Preguntas;")).value(0), 3000 - filas);
+    }
+}
+
+// The damage is in a table the engine keeps for itself, or in one it keeps
+// a teacher's full-text table in: the check says what it holds, never the
+// engine's name for it.
+TEST_F(Ventana, ComprobarDiceLoQueGuardanLasTablasDelMotor)
+{
+    const QString& bd = Configuracion().BDFile;
+    struct Caso {
+        const char* nombre;
+        QByteArray prepara;
+        QString tabla; // the one whose leaf is damaged
+        QString linea;
+    };
+    const Caso casos[] = {
+        {"lista de tablas", "", QStringLiteral("sqlite_schema"),
+         QStringLiteral("La lista de tablas de la base de datos tiene datos dañados.")},
+        {"contadores", "", QStringLiteral("sqlite_sequence"),
+         QStringLiteral("Los contadores de claves de las tablas tienen datos dañados.")},
+        {"estadísticas", "analyze;", QStringLiteral("sqlite_stat1"),
+         QStringLiteral("Las estadísticas que el motor de la base de datos guarda para sus búsquedas tienen datos "
+                        "dañados.")},
+        {"texto completo",
+         "create virtual table Apuntes using fts5(Texto);"
+         "insert into Apuntes select Preg from Preguntas;",
+         QStringLiteral("Apuntes_content"), QStringLiteral("Tabla Apuntes: tiene datos dañados.")},
+    };
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(caso.nombre);
+        QFile::remove(bd);
+        EscribeBaseActual(bd);
+        AñadePreguntas(bd, 300);
+        if (!caso.prepara.isEmpty())
+            EjecutaEn(bd, caso.prepara);
+        const QList<qint64> hojas = PaginasDeTabla(bd, caso.tabla, QStringLiteral("leaf"));
+        ASSERT_FALSE(hojas.isEmpty());
+        DañaPagina(bd, hojas.back(), '\0');
+        const QString log = ComprobarBD();
+        EXPECT_TRUE(log.contains(QStringLiteral("\r\n") + caso.linea + QStringLiteral("\r\n"))) << log.toStdString();
+        EXPECT_FALSE(log.contains(QStringLiteral("sqlite_"))) << log.toStdString();
+        EXPECT_FALSE(log.contains(caso.tabla)) << log.toStdString();
+        EXPECT_TRUE(DañoEnUltimaComprobacion());
     }
 }
 
@@ -545,6 +593,60 @@ TEST_F(Ventana, RepararUnaBaseSanaConUnTextoNoValidoNoLaCambia)
         archivos.removeAll(QStringLiteral("BD.mdb-shm"));
         EXPECT_EQ(archivos.join(u' ').toStdString(), diario ? "BD.mdb BD.mdb-wal" : "BD.mdb");
         EXPECT_EQ(Enteros(bd, QStringLiteral("select count(*) from Preguntas;")).value(0), 400);
+    }
+}
+
+// A sound database with texts no program writes, in either journal mode
+// (in write-ahead mode still in its log): the check tells them as the repair
+// then does, never "no errors", and offers no repair, which would change
+// nothing.
+TEST_F(Ventana, ComprobarUnaBaseSanaConTextosNoValidosLosDiceComoLaReparacion)
+{
+    const QString& bd = Configuracion().BDFile;
+    const OpcionesReparacion opciones = OpcionesReparacionActuales();
+    const auto repone = qScopeGuard([&] { FijaOpcionesReparacion(opciones); });
+    FijaOpcionesReparacion({false, true, true, true, true});
+    for (const bool diario : {false, true}) {
+        SCOPED_TRACE(diario ? "diario anticipado" : "diario de reversión");
+        avisos.pedidas.clear();
+        for (const QString& f : QDir(dir.path()).entryList({QStringLiteral("BD.mdb*")}, QDir::Files | QDir::Hidden))
+            QFile::remove(dir.filePath(f));
+        EscribeBaseActual(bd);
+        AñadePreguntas(bd, 400);
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open(QFile::encodeName(bd).constData(), &db), SQLITE_OK);
+        RegistraFuncionesAccess(db);
+        sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+        ASSERT_EQ(sqlite3_exec(db, diario ? "pragma journal_mode=wal;" : "pragma journal_mode=delete;", nullptr,
+                               nullptr, nullptr),
+                  SQLITE_OK);
+        ASSERT_EQ(sqlite3_exec(db,
+                               "update Preguntas set Resp2 = cast(x'4e6fc3' as text) where \"Index\" in (5, 9);"
+                               "create table Notas (Clave TEXT PRIMARY KEY, Nota TEXT) without rowid;"
+                               "insert into Notas values ('a', 'bien'), ('b', cast(x'6d616cff' as text));",
+                               nullptr, nullptr, nullptr),
+                  SQLITE_OK)
+            << sqlite3_errmsg(db);
+        sqlite3_close(db);
+        const QStringList textos{
+            QStringLiteral(
+                "Tabla Preguntas: 2 filas guardan textos que no son válidos; no se han cambiado. Revíselas."),
+            QStringLiteral("Tabla Notas: 1 fila guarda un texto que no es válido; no se ha cambiado. Revísela.")};
+        const QString log = ComprobarBD();
+        for (const QString& t : textos)
+            EXPECT_TRUE(log.contains(QStringLiteral("\r\n") + t + QStringLiteral("\r\n"))) << log.toStdString();
+        EXPECT_FALSE(log.contains(QStringLiteral("No se encontraron errores."))) << log.toStdString();
+        EXPECT_TRUE(log.contains(QStringLiteral("\r\nNo se corrigieron los errores encontrados.\r\n")))
+            << log.toStdString();
+        EXPECT_FALSE(DañoEnUltimaComprobacion());
+        FrmVadadidi w;
+        w.Reparar();
+        ASSERT_EQ(avisos.pedidas.size(), 1u);
+        QStringList dichos = avisos.pedidas[0].extendido.split(u'\n');
+        std::sort(dichos.begin(), dichos.end());
+        QStringList esperados = textos;
+        std::sort(esperados.begin(), esperados.end());
+        EXPECT_EQ(dichos, esperados);
     }
 }
 
