@@ -2342,6 +2342,7 @@ bool Recupera(Conexion& c, const QString& destino, Informe& inf, LibroFilas& lib
     for (const Objeto& o : std::as_const(objetos))
         if (o.tipo == QLatin1String("table") && o.sql.contains(QLatin1String("AUTOINCREMENT"), Qt::CaseInsensitive))
             conContador.insert(o.nombre);
+    const QHash<QString, long long> leidos = contadores;
     // A row kept apart keeps its key free in each table it may go back to;
     // not one apart for its key, which may be any number damage wrote.
     for (const PaginasBD::Fila& f : apartadas)
@@ -2366,13 +2367,23 @@ bool Recupera(Conexion& c, const QString& destino, Informe& inf, LibroFilas& lib
     FijaContadores(c, contadores, libro, destino);
     if (libro.Fallido())
         return falla();
-    // The counter written, the last key handed out: the highest one a lost
-    // range may hold, where the file still tells it (else -1).
-    auto contador = [&](const QString& tabla) {
-        return Escalar(c, QStringLiteral("select seq from nuevo.sqlite_sequence where name = '%1';")
-                              .arg(QString(tabla).replace(u'\'', QStringLiteral("''"))));
+    auto contador = [&](const QString& tabla, const char* base = "nuevo") {
+        return Escalar(c, QStringLiteral("select seq from %1.sqlite_sequence where name = '%2';")
+                              .arg(QLatin1String(base), QString(tabla).replace(u'\'', QStringLiteral("''"))));
     };
-    auto ultimaClave = [&](const QString& tabla) { return contadoresFiables ? contador(tabla) : -1LL; };
+    // The last key handed out: the highest one a lost range may hold, where
+    // the file still tells it (else -1). The counter as the file held it, not
+    // as raised for the rows kept apart: a key past a sound counter was never
+    // this table's, and the keys up to it do not tell rows it lost.
+    auto ultimaClave = [&](const QString& tabla) {
+        if (!contadoresFiables)
+            return -1LL;
+        const long long leido = std::max(leidos.value(tabla, -1), contador(tabla, "main"));
+        return leido < 0
+                   ? -1LL
+                   : std::max(leido,
+                              Escalar(c, QStringLiteral("select max(rowid) from nuevo.%1;").arg(Citado(tabla)), 0));
+    };
     if (!contadoresFiables)
         for (const PaginasBD::Tabla& t : std::as_const(tablas))
             if (conContador.contains(t.nombre))

@@ -10,12 +10,14 @@
 #include "maintenance/PaginasBD.h"
 #include "maintenance/ReparaFilasPrueba.h"
 
+#include <QRegularExpression>
 #include <QSet>
 #include <QTemporaryDir>
 #include <QtEndian>
 #include <algorithm>
 #include <cstring>
 #include <gtest/gtest.h>
+#include <limits>
 
 namespace {
 using namespace ReparaFilasPrueba;
@@ -496,6 +498,45 @@ TEST_F(FilasBorradasYContadores, SinContadoresNiLaUltimaHojaNoSePierdenFilasSinD
     Prueba({Daño::ContadoresYUltimaHoja, "contadores y última hoja", "Preguntas"});
     Prueba({Daño::ContadoresYUltimaHoja, "contadores y última hoja", "Alumnos"});
     Prueba({Daño::ContadoresYUltimaHoja, "contadores y última hoja", "PregTest", true});
+}
+
+// A table's child pointer for its highest keys led into a free leaf of
+// deleted questions, whose keys lie past every key the table gave out: its
+// last leaf is left loose, and those rows are kept apart as maybe its own,
+// their keys kept free in its counter. The loss told is counted against the
+// keys it gave out, never more than those no row of it now holds.
+TEST_F(FilasBorradasYContadores, UnaPerdidaDichaNoPasaDeLasClavesQueLaTablaDio)
+{
+    const QString tabla = QStringLiteral("Videos");
+    static const QRegularExpression dicha(QStringLiteral("^Tabla Videos: se perdi\\S+ hasta (\\d+) filas?\\.$"));
+    for (const Base& b : bases_) {
+        SCOPED_TRACE(QStringLiteral("%1 %2").arg(b.tp).arg(b.wal ? "wal" : "delete").toStdString());
+        QTemporaryDir aqui;
+        const QString bd = aqui.filePath(QStringLiteral("BD.mdb"));
+        ASSERT_NO_FATAL_FAILURE(Copia(b.ruta, bd));
+        const qint64 ultima = b.contadores.value(tabla);
+        ASSERT_GT(ultima, 0);
+        const auto [libre, clave] = HojaLibreCon(bd, b.tp, QByteArrayLiteral("Pregunta n"), ultima,
+                                                 std::numeric_limits<qint64>::max());
+        ASSERT_GT(libre, 0);
+        const qint64 raiz = RaizDe(bd, tabla);
+        ASSERT_EQ(PaginaActual(bd, raiz, b.tp).at(0), char(5));
+        LlevaA(bd, b.tp, raiz, 8, libre);
+        Reparada r;
+        ASSERT_NO_FATAL_FAILURE(ReparaYCompara(bd, b.antes, r));
+        SCOPED_TRACE(r.registro.join(u'\n').toStdString());
+        EXPECT_EQ(PerdidasSinDecir(b.antes, r.despues, r.apartadas, r.registro).join(u' ').toStdString(), "");
+        const Filas& suyas = r.despues.value(tabla);
+        qint64 ocupadas = 0, pasadas = 0;
+        for (auto f = suyas.cbegin(); f != suyas.cend(); ++f)
+            ocupadas += f.key() >= 1 && f.key() <= ultima;
+        for (const Apartada& a : r.apartadas)
+            pasadas += a.tablas.contains(tabla) && a.fila > ultima;
+        EXPECT_GT(pasadas, 0);
+        for (const QString& l : r.registro)
+            if (const auto m = dicha.match(l); m.hasMatch())
+                EXPECT_LE(m.captured(1).toLongLong(), ultima - ocupadas);
+    }
 }
 
 // Questions handed keys in the write-ahead log, then deleted, and their

@@ -790,9 +790,22 @@ void Recorre(const std::vector<Daño>& tipos)
                     else if (legibles.value(t).contains(a.fila)
                              && MismosValores(legibles.value(t).value(a.fila), a.valores) && a.tablas.size() == 1)
                         ++c.dobles;
-            for (auto p = perdidasDichas.cbegin(); p != perdidasDichas.cend(); ++p)
-                if (claves.contains(p.key()) && p.value() + aparteDe.value(p.key()).size() > claves.value(p.key()))
+            // Nor more than the keys it gave out (its counter, else its
+            // highest key) that no row of it holds now: a key past the last
+            // one given was none of its rows. (A row kept apart as maybe its
+            // own holds no key for sure: its key may be what damage wrote.)
+            for (auto p = perdidasDichas.cbegin(); p != perdidasDichas.cend(); ++p) {
+                const Filas& suyas = antes.value(p.key());
+                const qint64 ultima = claves.contains(p.key()) ? claves.value(p.key())
+                                      : suyas.isEmpty()        ? 0
+                                                               : suyas.lastKey();
+                const QList<qint64> ahora = despues.value(p.key()).keys();
+                const qint64 ocupadas = std::count_if(ahora.begin(), ahora.end(),
+                                                      [&](qint64 k) { return k >= 1 && k <= ultima; });
+                if ((claves.contains(p.key()) && p.value() + aparteDe.value(p.key()).size() > claves.value(p.key()))
+                    || p.value() > ultima - ocupadas)
                     ++c.dichasDeMas;
+            }
             EXPECT_EQ(c.dobles, 0);
             EXPECT_EQ(c.dichasDeMas, 0) << registro.join(u'\n').toStdString();
             if (SoloEsquema(d))
