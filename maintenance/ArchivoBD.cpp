@@ -73,13 +73,16 @@ struct Conexion {
     sqlite3* db = nullptr;
     QString ruta;
     QString diarioCreado; // the empty log the hold made beside a file in write-ahead mode
-    ~Conexion()
+    ~Conexion() { Cierra(); }
+    void Cierra()
     {
         // Removed while still held: nobody else can have opened it.
         if (!diarioCreado.isEmpty() && QFileInfo(diarioCreado).size() == 0)
             QFile::remove(diarioCreado);
+        diarioCreado.clear();
         if (db)
             sqlite3_close_v2(db);
+        db = nullptr;
     }
     // Used by one thread only: the engine takes no lock on every call.
     bool Abre(const QString& archivo, int flags)
@@ -137,10 +140,33 @@ QString Temporal(const QString& ruta)
 }
 
 // The new file takes the old one's mode and owner: a database shared by a
-// group stays shared, one kept private stays private.
-bool Reemplaza(const QString& temporal, const QString& destino, QString& motivo, bool& puesta)
+// group stays shared, one kept private stays private. The connection that
+// held the old file is closed once the new one is in place. Holding its
+// file alone, it only zeroes its rollback journal and removes it as it
+// closes, by the database's name: a program writing the new file by then
+// would lose its own journal, its write told failed though made, or with no
+// way back if it stopped halfway. Until then no program may begin a write
+// on the new file (its engine's reserved byte is locked, where the file
+// system can: one that cannot is replaced as before).
+bool Reemplaza(Conexion& retenida, const QString& temporal, const QString& destino, QString& motivo, bool& puesta)
 {
-    return ReemplazaArchivo(temporal, destino, &motivo, {}, &puesta);
+    const int fd = ::open(QFile::encodeName(temporal).constData(), O_RDWR | O_CLOEXEC | O_NOFOLLOW);
+    const auto suelta = qScopeGuard([fd] {
+        if (fd >= 0)
+            ::close(fd);
+    });
+    if (fd >= 0) {
+        struct flock l {};
+        l.l_type = F_WRLCK;
+        l.l_whence = SEEK_SET;
+        l.l_start = 0x40000001; // the engine's reserved byte
+        l.l_len = 1;
+        ::fcntl(fd, F_OFD_SETLK, &l);
+    }
+    const bool puesto = ReemplazaArchivo(temporal, destino, &motivo, {}, &puesta);
+    if (puesto || puesta)
+        retenida.Cierra();
+    return puesto;
 }
 
 // Holds the database alone: no other connection may have it open, and none
@@ -3537,7 +3563,7 @@ Informe Repara(const QString& ruta)
     } else if (!DejaElDiario(c, motivo)) {
         return falla(motivo);
     }
-    if (!Reemplaza(temporal, ruta, motivo, inf.puesta)) {
+    if (!Reemplaza(c, temporal, ruta, motivo, inf.puesta)) {
         // Renamed already: the copy aside is the only one of the file as it
         // was, and the temporary name is gone.
         intacta = intacta && !conDiario && !inf.puesta;
@@ -3593,7 +3619,7 @@ Informe Compacta(const QString& ruta)
                                     "abierta.");
         return inf;
     }
-    if (!DejaElDiario(c, inf.motivo) || !Reemplaza(temporal, ruta, inf.motivo, inf.puesta)) {
+    if (!DejaElDiario(c, inf.motivo) || !Reemplaza(c, temporal, ruta, inf.motivo, inf.puesta)) {
         if (!inf.puesta)
             QFile::remove(temporal);
         inf.resultado = Resultado::Fallo;

@@ -5,6 +5,7 @@
 // the writer's engine accepts is in the file afterwards, a second repair is
 // refused and touches nothing, and no descriptor of the file is closed
 // beside the engine's own (which would drop the locks it holds).
+#include "data/DialectoSQLite.h"
 #include "maintenance/ArchivoBD.h"
 #include "maintenance/ArchivoRetenido.h"
 #include "maintenance/ReparaFilasPrueba.h"
@@ -24,10 +25,12 @@
 #include <gtest/gtest.h>
 #include <pthread.h>
 #include <spawn.h>
+#include <sqlite3.h>
 #include <string>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 extern char** environ;
@@ -45,6 +48,7 @@ struct Vigilancia {
     int cierresAlLado = 0;
     bool retenido = false; // this process has held the file
     std::function<void()> tras; // after a close in the folder, once held, the file still in place
+    std::function<void()> trasElCambio; // once, after a close in the folder, another file in place, the old one held
 };
 Vigilancia gVigilancia;
 thread_local bool tDentro = false;
@@ -117,6 +121,8 @@ extern "C" int close(int fd)
     if (enLaCarpeta && gVigilancia.tras && EnSuSitio()
         && (gVigilancia.retenido || (gVigilancia.retenido = Retenido())))
         gVigilancia.tras();
+    if (enLaCarpeta && gVigilancia.trasElCambio && !EnSuSitio() && Retenido())
+        std::exchange(gVigilancia.trasElCambio, nullptr)();
     tDentro = false;
     errno = error;
     return r;
@@ -166,6 +172,33 @@ TEST(RetencionArchivoHijo, Repara)
     ArchivoBD::BorraTemporalesAbandonados(bd);
     const ArchivoBD::Informe inf = ArchivoBD::Repara(bd);
     std::_Exit(10 + int(inf.resultado));
+}
+
+constexpr const char* kEscritor = "VELMORA_RETENCION_ESCRITOR";
+constexpr const char* kSenales = "VELMORA_RETENCION_SENALES";
+
+// Another program's write, with no wait for a busy file, begun (its row
+// written, not yet committed) as soon as it starts, and committed once told
+// to: 0 when its engine accepted it, 2 when refused at its start, 1 when the
+// commit failed.
+TEST(RetencionArchivoHijo, EscribeHastaQueLeDiganQueConfirme)
+{
+    const QString bd = qEnvironmentVariable(kEscritor);
+    const QString senales = qEnvironmentVariable(kSenales);
+    if (bd.isEmpty() || senales.isEmpty())
+        GTEST_SKIP() << "only as the child of NadieBorraElDiarioDeQuienEscribeEnLaNueva";
+    sqlite3* db = nullptr;
+    if (sqlite3_open(QFile::encodeName(bd).constData(), &db) != SQLITE_OK)
+        std::_Exit(2);
+    RegistraFuncionesAccess(db);
+    sqlite3_busy_timeout(db, 0);
+    if (sqlite3_exec(db, "begin immediate; insert into Escrituras (n) values (7);", nullptr, nullptr, nullptr)
+        != SQLITE_OK)
+        std::_Exit(2);
+    QFile(senales + QStringLiteral("/empezada")).open(QIODevice::WriteOnly);
+    for (int i = 0; i < 6000 && !QFileInfo::exists(senales + QStringLiteral("/confirma")); ++i)
+        ::usleep(10000);
+    std::_Exit(sqlite3_exec(db, "commit;", nullptr, nullptr, nullptr) == SQLITE_OK ? 0 : 1);
 }
 
 class RetencionArchivo : public ::testing::Test {
@@ -379,6 +412,68 @@ TEST_F(RetencionArchivo, QuienEsperaAlArchivoNoPierdeSuEscrituraNiEstropeaLaNuev
             EXPECT_TRUE(hay.contains(n)) << "the write " << n << " of " << esperan.size() << " was accepted and is gone";
         if (caso.enElDiario)
             EXPECT_EQ(LeeComoLosProgramas(bd, "select count(*) from Escrituras where n < 0;"), QList<qint64>{2});
+    }
+}
+
+// The file the operation held keeps its rollback journal (only zeroed by a
+// connection that holds its file alone) until it is closed, after the swap,
+// and the engine removes it by the database's name. A program that began a
+// write on the new file right after the swap may not have its journal
+// removed under it: it is refused, or its write is accepted and in the file.
+TEST_F(RetencionArchivo, NadieBorraElDiarioDeQuienEscribeEnLaNueva)
+{
+    const std::string programa = QCoreApplication::applicationFilePath().toStdString();
+    for (const bool reparacion : {true, false}) {
+        SCOPED_TRACE(reparacion ? "repair, write-ahead log with frames" : "compaction, write-ahead log with frames");
+        Nueva();
+        ASSERT_NO_FATAL_FAILURE(Prepara(reparacion, true));
+        QTemporaryDir senales;
+        pid_t hijo = -1;
+        ArchivoBD::Informe inf;
+        gVigilancia.trasElCambio = [&] {
+            const std::string e1 = std::string(kEscritor) + '=' + QFile::encodeName(bd).toStdString();
+            const std::string e2 = std::string(kSenales) + '=' + QFile::encodeName(senales.path()).toStdString();
+            std::vector<char*> envp;
+            for (char** e = environ; *e; ++e)
+                envp.push_back(*e);
+            envp.push_back(const_cast<char*>(e1.c_str()));
+            envp.push_back(const_cast<char*>(e2.c_str()));
+            envp.push_back(nullptr);
+            const std::string filtro = "--gtest_filter=RetencionArchivoHijo.EscribeHastaQueLeDiganQueConfirme";
+            const char* argv[] = {programa.c_str(), filtro.c_str(), nullptr};
+            posix_spawn_file_actions_t acciones;
+            posix_spawn_file_actions_init(&acciones);
+            posix_spawn_file_actions_addopen(&acciones, 1, "/dev/null", O_WRONLY, 0);
+            ASSERT_EQ(::posix_spawn(&hijo, argv[0], &acciones, nullptr, const_cast<char**>(argv), envp.data()), 0);
+            posix_spawn_file_actions_destroy(&acciones);
+            // Its write begun, or refused, before the operation goes on.
+            int estado = 0;
+            for (int i = 0; i < 6000 && !QFileInfo::exists(senales.filePath(QStringLiteral("empezada"))); ++i) {
+                if (::waitpid(hijo, &estado, WNOHANG) == hijo) {
+                    EXPECT_TRUE(WIFEXITED(estado) && WEXITSTATUS(estado) == 2);
+                    hijo = -1;
+                    return;
+                }
+                ::usleep(10000);
+            }
+        };
+        Vigila([&] { inf = reparacion ? ArchivoBD::Repara(bd) : ArchivoBD::Compacta(bd); }, nullptr);
+        const bool llamado = !gVigilancia.trasElCambio;
+        gVigilancia.trasElCambio = nullptr;
+        ASSERT_TRUE(llamado) << "no file was closed in the folder after the swap";
+        ASSERT_EQ(inf.resultado, reparacion ? ArchivoBD::Resultado::Reparado : ArchivoBD::Resultado::Correcto)
+            << inf.motivo.toStdString();
+        QFile(senales.filePath(QStringLiteral("confirma"))).open(QIODevice::WriteOnly);
+        int estado = 2 << 8;
+        if (hijo > 0)
+            ASSERT_EQ(::waitpid(hijo, &estado, 0), hijo);
+        ASSERT_TRUE(WIFEXITED(estado));
+        const QList<qint64> hay = LeeComoLosProgramas(bd, "select count(*) from Escrituras where n = 7;");
+        EXPECT_TRUE(WEXITSTATUS(estado) == 0 || WEXITSTATUS(estado) == 2)
+            << "its commit failed, and its row is " << (hay == QList<qint64>{1} ? "in the file" : "not in the file");
+        EXPECT_EQ(hay, QList<qint64>{WEXITSTATUS(estado) == 0 ? 1 : 0});
+        EXPECT_FALSE(QFileInfo::exists(bd + QStringLiteral("-journal")));
+        EXPECT_EQ(ArchivoBD::CompruebaIntegridad(bd), QStringLiteral("ok"));
     }
 }
 
