@@ -400,6 +400,9 @@ TEST_F(Ventana, ComprobarUnaBaseDañadaLoDiceYOfreceReparar)
         EXPECT_TRUE(log.endsWith(QStringLiteral("\r\nFin de la comprobación.\r\n")));
         EXPECT_EQ(avisos.pedidas[2].mensaje, QStringLiteral("La base de datos está dañada."));
         EXPECT_EQ(avisos.pedidas[2].estilo, 36);
+        // Back on the button the teacher pressed, also after the repair.
+        ASSERT_TRUE(w.focusWidget());
+        EXPECT_EQ(w.focusWidget()->objectName(), QStringLiteral("cmdComprobar"));
         if (!reparar) {
             EXPECT_EQ(avisos.pedidas.size(), 3u);
             continue;

@@ -152,8 +152,11 @@ void FrmVadadidi::Comprobar()
                       QStringLiteral("¿Desea repararla ahora? Se recuperarán todos los datos que aún se puedan leer, "
                                      "y la base de datos tal como está se guardará a su lado."),
                       kPreguntaSiNo, Consts(4), this)
-               == RespuestaMsg::Si)
+               == RespuestaMsg::Si) {
         Reparar();
+        // Back on the button the teacher pressed.
+        botones_[1]->setFocus();
+    }
 }
 
 void FrmVadadidi::Backup()
