@@ -2655,6 +2655,21 @@ void BorraTemporalesAbandonados(const QString& ruta)
     }
 }
 
+namespace {
+// The engine's own tables by what they keep, as the check tells them: their
+// names mean nothing to a teacher.
+QString DelMotorEnPalabras(const QString& tabla)
+{
+    if (NombresMotor::Mismo(tabla, u"sqlite_master") || NombresMotor::Mismo(tabla, u"sqlite_schema"))
+        return QStringLiteral("la lista de tablas de la base de datos");
+    if (NombresMotor::Mismo(tabla, u"sqlite_sequence"))
+        return QStringLiteral("los contadores de claves de las tablas");
+    if (NombresMotor::EmpiezaPor(tabla, u"sqlite_stat"))
+        return QStringLiteral("las estadísticas que el motor de la base de datos guarda para sus búsquedas");
+    return QStringLiteral("una tabla propia del motor de la base de datos");
+}
+} // namespace
+
 QStringList Registro(const Informe& inf)
 {
     QStringList l;
@@ -2673,15 +2688,22 @@ QStringList Registro(const Informe& inf)
         // A table whose row of the list was lost has no name to give.
         QStringList nombres = a.tablas;
         const bool sinNombre = nombres.removeAll(kTablaSinDescripcion) > 0;
+        QStringList delMotor;
+        for (const QString& n : std::as_const(nombres))
+            if (NombresMotor::DelMotor(n) && !delMotor.contains(DelMotorEnPalabras(n)))
+                delMotor << DelMotorEnPalabras(n);
+        nombres.removeIf([](const QString& n) { return NombresMotor::DelMotor(n); });
         QString tablas = nombres.value(0);
         if (nombres.size() > 1)
             tablas = nombres.mid(0, nombres.size() - 1).join(QStringLiteral(", ")) + QStringLiteral(" o ")
                      + nombres.last();
         if (!nombres.isEmpty())
             tablas = (nombres.size() > 1 ? QStringLiteral("las tablas ") : QStringLiteral("la tabla ")) + tablas;
+        for (const QString& d : std::as_const(delMotor))
+            tablas += (tablas.isEmpty() ? QString() : QStringLiteral(" o ")) + d;
         if (sinNombre)
-            tablas += (nombres.isEmpty() ? QString() : QStringLiteral(" o ")) + QStringLiteral("una tabla que falta en "
-                                                                                             "la lista de tablas");
+            tablas += (tablas.isEmpty() ? QString() : QStringLiteral(" o ")) + QStringLiteral("una tabla que falta en "
+                                                                                            "la lista de tablas");
         l << (a.filas == 1 ? QStringLiteral("1 fila hallada en páginas sueltas, que podría ser de %1, no se pudo asignar "
                                             "con certeza: se guardó aparte, en la tabla «%2» de la base de datos "
                                             "reparada.").arg(tablas, inf.tablaApartadas)

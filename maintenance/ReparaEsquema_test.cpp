@@ -154,9 +154,12 @@ TEST_F(ReparaEsquema, CadaPaginaDeLaListaDeTablasPerdida)
             SCOPED_TRACE(QStringLiteral("%1, página %2").arg(Nombre(b)).arg(p).toStdString());
             const QString bd = CopiaSinPagina(b, p);
             const ArchivoBD::Informe inf = Repara(bd, b.antes, true);
-            // Rows that may be of a table the list lost say so in words.
-            for (const QString& l : ArchivoBD::Registro(inf))
+            // Rows that may be of a table the list lost say so in words, and
+            // so do those that may be of one of the engine's own tables.
+            for (const QString& l : ArchivoBD::Registro(inf)) {
                 EXPECT_FALSE(l.contains(QStringLiteral("(tabla sin descripción)"))) << l.toStdString();
+                EXPECT_FALSE(l.contains(QStringLiteral("sqlite_"), Qt::CaseInsensitive)) << l.toStdString();
+            }
         }
     }
 }
