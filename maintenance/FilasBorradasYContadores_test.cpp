@@ -539,6 +539,75 @@ TEST_F(FilasBorradasYContadores, UnaPerdidaDichaNoPasaDeLasClavesQueLaTablaDio)
     }
 }
 
+// A cell of a leaf of PregTest whose payload's length alone was written over,
+// larger: the record it holds still reads whole, with bytes left over, which
+// the engine will not read whole. In the leaf's place in its tree, and cut
+// off from it by a child pointer led into a free page of the table's deleted
+// rows with the free list's trunk lost. The row is not lost: in its table,
+// told as read from a damaged page, or kept apart under its table.
+TEST_F(FilasBorradasYContadores, UnaCeldaConSuLargoEscritoEncimaNoPierdeSuFila)
+{
+    const QString tabla = QStringLiteral("PregTest");
+    int cortadas = 0;
+    for (const Base& b : bases_)
+        for (const bool cortada : {false, true}) {
+            SCOPED_TRACE(QStringLiteral("%1 %2%3").arg(b.tp).arg(b.wal ? "wal" : "delete")
+                             .arg(cortada ? ", la hoja cortada de su árbol" : "").toStdString());
+            QTemporaryDir aqui;
+            const QString bd = aqui.filePath(QStringLiteral("BD.mdb"));
+            ASSERT_NO_FATAL_FAILURE(Copia(b.ruta, bd));
+            // A free leaf of the table's deleted rows, and the leaf live rows
+            // of that range lie on.
+            auto [libre, primera] = HojaLibreEntre(bd, b.tp, 2000, 2600);
+            if (libre == 0)
+                std::tie(libre, primera) = HojaLibreEntre(bd, b.tp, 3000, 3400);
+            // The largest pages hold the deleted rows beside live ones.
+            if (cortada && libre == 0)
+                continue;
+            cortadas += cortada;
+            const auto [padre, donde] = PunteroHacia(bd, b.tp, tabla, cortada ? primera : 2700);
+            ASSERT_GT(padre, 0);
+            const qint64 hoja = Entero32(PaginaActual(bd, padre, b.tp), donde);
+            const QByteArray pagina = PaginaActual(bd, hoja, b.tp);
+            const QList<qint64> claves = ClavesDeHoja(pagina);
+            // A live row in the leaf's middle.
+            QList<qsizetype> vivas;
+            for (qsizetype j = 0; j < claves.size(); ++j)
+                if (b.antes.value(tabla).contains(claves[j]))
+                    vivas << j;
+            ASSERT_GT(vivas.size(), 2);
+            const qsizetype i = vivas[vivas.size() / 2];
+            const qint64 clave = claves[i];
+            const int celda = (int(uchar(pagina[8 + 2 * int(i)])) << 8) | uchar(pagina[9 + 2 * int(i)]);
+            const int largo = uchar(pagina[celda]);
+            ASSERT_LT(largo + 40, 0x80);
+            EscribePagina(bd, hoja, b.tp, celda, QByteArray(1, char(largo + 40)));
+            if (cortada) {
+                const qint64 tronco = Entero32(PaginaActual(bd, 1, b.tp), 32);
+                ASSERT_GT(tronco, 0);
+                LlevaA(bd, b.tp, padre, donde, libre);
+                EscribePagina(bd, tronco, b.tp, 0, QByteArray(b.tp, '\0'));
+            }
+            Reparada r;
+            ASSERT_NO_FATAL_FAILURE(ReparaYCompara(bd, b.antes, r));
+            const std::string registro = r.registro.join(u'\n').toStdString();
+            const QStringList valores = b.antes.value(tabla).value(clave);
+            if (r.despues.value(tabla).contains(clave)) {
+                EXPECT_TRUE(MismosValores(r.despues.value(tabla).value(clave), valores)) << clave;
+                EXPECT_FALSE(r.registro.filter(QRegularExpression(QStringLiteral("^Tabla %1: \\d+ filas? se recuper.* "
+                                                                                 "dañadas?;").arg(tabla)))
+                                 .isEmpty())
+                    << registro;
+            } else {
+                EXPECT_TRUE(std::any_of(r.apartadas.begin(), r.apartadas.end(), [&](const Apartada& a) {
+                    return a.fila == clave && a.tablas.contains(tabla) && MismosValores(a.valores, valores);
+                })) << clave << "\n" << registro;
+            }
+        }
+    // The smaller pages hold leaves of deleted rows alone.
+    EXPECT_GE(cortadas, 3);
+}
+
 // Questions handed keys in the write-ahead log, then deleted, and their
 // pages used again by other rows: only older copies of pages in the log
 // (frames a later one replaced) still hold those keys, and the counters'

@@ -821,7 +821,8 @@ public:
 
     // The rows of p when it is a sound table leaf, whatever its use: no
     // cell's read looks at a page's use, so a leaf read again gives the
-    // same rows.
+    // same rows. A cell whose length was written over (see LargoEscrito)
+    // is no sound one.
     bool FilasDeHoja(std::uint32_t p, std::vector<Fila>& filas)
     {
         const unsigned char* d = Pagina(p);
@@ -835,7 +836,7 @@ public:
         bool dañada = !Cuadra(p);
         for (int i = 0; i < n; ++i) {
             Fila f;
-            if (!CeldaHoja(p, celdas, i, f, nullptr) || f.rowid <= anterior)
+            if (!CeldaHoja(p, celdas, i, f, nullptr) || f.dañada || f.rowid <= anterior)
                 return false;
             anterior = f.rowid;
             f.pagina = p;
@@ -860,7 +861,9 @@ public:
         return FilasEnParte(p, filas, entera, fuera, desordenadas);
     }
 
-    // As HojaSueltaEnParte, whatever the page's use.
+    // As HojaSueltaEnParte, whatever the page's use. A row whose cell's
+    // length was written over (see LargoEscrito) is read, but the leaf is
+    // not whole: that key may be one written over too.
     bool FilasEnParte(std::uint32_t p, std::vector<Fila>& filas, bool& entera, std::int64_t* fuera,
                       std::vector<Fila>* desordenadas)
     {
@@ -871,9 +874,11 @@ public:
         if (!celdas || n == 0)
             return false;
         std::vector<Fila> leidas;
+        bool escrita = false;
         for (int i = 0; i < n; ++i) {
             Fila f;
             if (CeldaHoja(p, celdas, i, f, nullptr)) {
+                escrita = escrita || f.dañada;
                 f.pagina = p;
                 leidas.push_back(std::move(f));
             }
@@ -889,7 +894,7 @@ public:
                 leidas[i].dañada = true;
                 desordenadas->push_back(std::move(leidas[i]));
             }
-        entera = filas.size() - antes == size_t(n);
+        entera = filas.size() - antes == size_t(n) && !escrita;
         if (fuera)
             *fuera = std::int64_t(n) - std::int64_t(filas.size() - antes);
         dañada = dañada || !entera;
@@ -1299,55 +1304,102 @@ private:
         return int(k <= x ? k : m);
     }
 
-    // Whether a table leaf's cells, free blocks and fragments fill its
-    // content area exactly once, as on every page the engine writes: a leaf
-    // that does not was written over in part, and the rows read from it may
-    // carry changed values.
-    bool Cuadra(std::uint32_t p) const
+    // A table leaf's cells and free blocks as spans of its content area, in
+    // order (see Cuadra); leidos: every span's bounds were read. malos: the
+    // spans that start before the one before ends, or end past the area;
+    // usados: the bytes they and the fragments take.
+    struct Tramos {
+        bool leidos = false;
+        int inicio = 0, malos = 0;
+        std::int64_t usados = 0;
+        std::vector<std::pair<int, int>> tramos;
+        // Whether span j, ending where it does, is one of malos, the one
+        // before it ending at antes.
+        bool Malo(size_t j, int antes, int util) const
+        {
+            return tramos[j].first < antes || tramos[j].second > util;
+        }
+    };
+    Tramos LeeTramos(std::uint32_t p) const
     {
+        Tramos t;
         if (p == parcial_)
-            return false;
+            return t;
         const unsigned char* pag = Pagina(p);
         const unsigned char* d = pag + Cabecera(p);
         int n = 0;
         const unsigned char* celdas = Celdas(p, n);
         if (!celdas)
-            return false;
+            return t;
         int inicio = (d[5] << 8) | d[6];
         if (inicio == 0)
             inicio = 65536;
         if (inicio < Cabecera(p) + 8 + 2 * n || inicio > util_)
-            return false;
-        std::vector<std::pair<int, int>> tramos;
+            return t;
+        std::vector<std::pair<int, int>>& tramos = t.tramos;
         tramos.reserve(size_t(n) + 8);
         for (int i = 0; i < n; ++i) {
             const int o = (celdas[2 * i] << 8) | celdas[2 * i + 1];
             int pos = o;
             std::int64_t carga = 0, rowid = 0;
             if (o < inicio || !Varint(p, pos, carga) || carga < 0 || carga > 1000000000 || !Varint(p, pos, rowid))
-                return false;
+                return t;
             const int local = Local(carga, true);
             tramos.emplace_back(o, o + std::max(4, pos - o + local + (carga > local ? 4 : 0)));
         }
         for (int f = (d[1] << 8) | d[2], vistos = 0; f; ++vistos) {
             if (f < inicio || f + 4 > util_ || vistos > util_ / 4)
-                return false;
+                return t;
             const int tamaño = (pag[f + 2] << 8) | pag[f + 3];
             const int siguiente = (pag[f] << 8) | pag[f + 1];
             if (tamaño < 4 || (siguiente && siguiente < f + tamaño))
-                return false;
+                return t;
             tramos.emplace_back(f, f + tamaño);
             f = siguiente;
         }
         std::sort(tramos.begin(), tramos.end());
-        int usados = d[7], fin = inicio;
-        for (const auto& [desde, hasta] : tramos) {
-            if (desde < fin || hasta > util_)
-                return false;
-            usados += hasta - desde;
-            fin = hasta;
+        t.inicio = inicio;
+        t.usados = d[7];
+        for (size_t j = 0; j < tramos.size(); ++j) {
+            t.malos += t.Malo(j, j == 0 ? inicio : tramos[j - 1].second, util_) ? 1 : 0;
+            t.usados += tramos[j].second - tramos[j].first;
         }
-        return usados == util_ - inicio;
+        t.leidos = true;
+        return t;
+    }
+
+    // Whether a table leaf's cells, free blocks and fragments fill its
+    // content area exactly once, as on every page the engine writes: a leaf
+    // that does not was written over in part, and the rows read from it may
+    // carry changed values.
+    bool Cuadra(std::uint32_t p) const
+    {
+        const Tramos t = LeeTramos(p);
+        return t.leidos && t.malos == 0 && t.usados == util_ - t.inicio;
+    }
+
+    // As Cuadra, the cell at offset celda taken to span largo bytes,
+    // whatever its payload's length says. A page's spans are read once, and
+    // only the spans that cell's end touches weighed again.
+    bool CuadraCon(std::uint32_t p, int celda, int largo) const
+    {
+        auto [e, nuevo] = tramos_.try_emplace(p);
+        if (nuevo)
+            e->second = LeeTramos(p);
+        Tramos& t = e->second;
+        const auto k = std::lower_bound(t.tramos.begin(), t.tramos.end(), std::make_pair(celda, 0));
+        if (!t.leidos || k == t.tramos.end() || k->first != celda)
+            return false;
+        const size_t i = size_t(k - t.tramos.begin());
+        const int antes = i == 0 ? t.inicio : t.tramos[i - 1].second;
+        const bool siguiente = i + 1 < t.tramos.size();
+        int malos = t.malos - t.Malo(i, antes, util_) - (siguiente && t.Malo(i + 1, k->second, util_));
+        const int suyo = k->second;
+        k->second = celda + std::max(4, largo);
+        malos += t.Malo(i, antes, util_) + (siguiente && t.Malo(i + 1, k->second, util_));
+        const std::int64_t usados = t.usados - suyo + k->second;
+        k->second = suyo;
+        return malos == 0 && usados == util_ - t.inicio;
     }
 
     // Marks (or, for a row, gathers) the overflow pages of a payload whose
@@ -1436,10 +1488,52 @@ private:
             return false;
         QByteArray bytes;
         std::vector<std::uint32_t> cadena;
-        if (!MarcaDesbordamiento(p, pos, carga, true, &bytes, desb ? desb : &cadena))
-            return false;
+        const size_t antes = desb ? desb->size() : 0;
         // A record held whole on its page is read in place (see Lee).
-        return Registro(bytes, f.valores, codificacion_, carga == Local(carga, true));
+        if (MarcaDesbordamiento(p, pos, carga, true, &bytes, desb ? desb : &cadena)
+            && Registro(bytes, f.valores, codificacion_, carga == Local(carga, true)))
+            return true;
+        f.valores.clear();
+        if (!LargoEscrito(p, o, pos, carga, f))
+            return false;
+        // What its length led to is no part of it.
+        if (desb)
+            desb->resize(antes);
+        return true;
+    }
+
+    // A cell whose payload's length alone was written over, larger: its
+    // record reads whole from the start of that payload, with bytes left
+    // over, and with the record's own length the page's cells fill its
+    // content area exactly once again. The engine reads no such row whole; its
+    // values are as they were written, told as read from a damaged page.
+    bool LargoEscrito(std::uint32_t p, int o, int pos, std::int64_t carga, Fila& f) const
+    {
+        const qsizetype local = std::min<qsizetype>(Local(carga, true), util_ - pos);
+        const unsigned char* d = Pagina(p) + pos;
+        qsizetype q = 0;
+        std::int64_t cabecera = 0;
+        if (local <= 0 || !LeeVarint(d, local, q, cabecera) || cabecera < q || cabecera > local)
+            return false;
+        static const int anchos[] = {0, 1, 2, 3, 4, 6, 8, 8, 0, 0};
+        std::int64_t largo = cabecera;
+        while (q < cabecera) {
+            std::int64_t tipo = 0;
+            if (!LeeVarint(d, qsizetype(cabecera), q, tipo) || tipo < 0 || tipo == 10 || tipo == 11)
+                return false;
+            largo += tipo < 10 ? anchos[tipo] : (tipo - 12 - (tipo & 1)) / 2;
+            if (largo > local)
+                return false;
+        }
+        if (largo >= carga || !CuadraCon(p, o, pos - o + int(largo)))
+            return false;
+        const QByteArray registro = QByteArray::fromRawData(reinterpret_cast<const char*>(d), qsizetype(largo));
+        if (!Registro(registro, f.valores, codificacion_, true)) {
+            f.valores.clear();
+            return false;
+        }
+        f.dañada = true;
+        return true;
     }
 
     // The rows of a leaf whose keys are not in the range its parent gives,
@@ -1890,6 +1984,9 @@ private:
             std::vector<std::uint32_t> desbordadas, desb;
             bool dañada = !Cuadra(p);
             int ilegibles = 0;
+            // A cell whose length was written over (see LargoEscrito): its
+            // row is read, the leaf weighed as one with a cell unreadable.
+            bool escrita = false;
             for (int i = 0; i < n; ++i) {
                 Fila f;
                 desb.clear();
@@ -1897,6 +1994,7 @@ private:
                     ++ilegibles;
                     continue;
                 }
+                escrita = escrita || f.dañada;
                 desbordadas.insert(desbordadas.end(), desb.begin(), desb.end());
                 f.pagina = p;
                 // Bytes changed inside a text leave the page adding up.
@@ -1922,7 +2020,7 @@ private:
             }
             for (std::uint32_t o : desbordadas)
                 uso_[o] = Desbordamiento;
-            const bool ilegible = ilegibles > 0;
+            const bool ilegible = ilegibles > 0 || escrita;
             if (ilegible) {
                 inf_.dañada[tabla_] = true;
                 inf_.celdasIlegibles[tabla_] += ilegibles;
@@ -2037,6 +2135,9 @@ private:
     std::vector<bool> alcanzadas_;
     std::vector<bool> dobles_; // pages reached twice down the trees (see Doble)
     std::unordered_map<std::uint32_t, std::vector<std::uint32_t>> subarboles_;
+    // The spans of the leaves a cell whose length was written over was
+    // weighed on (see CuadraCon).
+    mutable std::unordered_map<std::uint32_t, Tramos> tramos_;
     // Per loose interior page and page in whose place it may have lain:
     // whether the count leaves either live (see Intercambiable).
     std::unordered_map<std::uint64_t, bool> intercambios_;
