@@ -1154,6 +1154,55 @@ TEST(CopiasSueltas, LasFilasApartadasEnDudaNombranLaTablaQuePerdioSuRango)
             << s.registro.join(u'\n').toStdString();
     }
 }
+
+// As above, Imagenes holding fewer rows, its last leaf lost with the trunk:
+// the range it lost is open above, but its counter, read soundly, says no
+// key above it was ever given out. The Textos rows in doubt past it are not
+// told as Imagenes's, its counter is not raised to their keys, and its loss
+// is no more than its leaf held.
+TEST(CopiasSueltas, LasFilasApartadasEnDudaNoNombranUnaTablaQueNuncaDioSuClave)
+{
+    for (int tp : {1024, 4096}) {
+        SCOPED_TRACE(tp);
+        QTemporaryDir dir;
+        const QString bd = dir.filePath(QStringLiteral("BD.mdb"));
+        const int n = tp == 1024 ? 3000 : 12000;
+        const int imagenes = n / 8;
+        BaseConTextos(bd, tp, n,
+                      QStringLiteral("with recursive n(i) as (select 1 union all select i + 1 from n where i < %1) "
+                                     "insert into Imagenes (Cod, Creador, Arch, \"Desc\", Categ) select i, 77, "
+                                     "'imagen' || i || '.png', 'Imagen ' || i || ' ' || hex(randomblob(40)), 1 from n;"
+                                     "delete from Textos where \"Index\" between %2 and %3;")
+                          .arg(imagenes).arg(n / 4).arg(n / 2).toUtf8());
+        const Contenido antes = LeeContenido(bd);
+        ASSERT_EQ(Contadores(bd).value(QStringLiteral("Imagenes")), imagenes);
+        const qint64 tronco = Entero32(PaginaActual(bd, 1, tp), 32);
+        ASSERT_GT(tronco, 0);
+        qint64 hoja = 0;
+        QList<qint64> perdidas;
+        for (qint64 p : PaginasDeTabla(bd, QStringLiteral("Imagenes"), QStringLiteral("leaf")))
+            if (const QList<qint64> claves = ClavesDeHoja(PaginaActual(bd, p, tp)); claves.contains(imagenes))
+                hoja = p, perdidas = claves;
+        ASSERT_GT(hoja, 0);
+        EscribePagina(bd, tronco, tp, 0, QByteArray(tp, '\0'));
+        EscribePagina(bd, hoja, tp, 0, QByteArray(tp, '\0'));
+        Reparada r;
+        ASSERT_NO_FATAL_FAILURE(ReparaYCompara(bd, antes, r));
+        EXPECT_EQ(PerdidasSinDecir(antes, r.despues, r.apartadas, r.registro).join(u' ').toStdString(), "");
+        qint64 deTextos = 0;
+        for (const Apartada& a : r.apartadas) {
+            deTextos += a.tablas.contains(QStringLiteral("Textos")) && a.fila > imagenes;
+            if (a.tablas.contains(QStringLiteral("Imagenes")))
+                EXPECT_LE(a.fila, imagenes) << a.tablas.join(u' ').toStdString();
+        }
+        // The rows in doubt the rule weighs are there.
+        EXPECT_GT(deTextos, 0);
+        EXPECT_EQ(Contadores(bd).value(QStringLiteral("Imagenes")), imagenes);
+        EXPECT_TRUE(r.registro.contains(
+            QStringLiteral("Tabla Imagenes: se perdieron hasta %1 filas.").arg(perdidas.size())))
+            << r.registro.join(u'\n').toStdString();
+    }
+}
 } // namespace
 
 namespace {

@@ -2496,10 +2496,10 @@ Informe Lee(QByteArrayView archivo, const QList<Tabla>& tablas, const QList<std:
             inf.claveMayor[size_t(t)] = std::max(inf.claveMayor[size_t(t)], f.rowid);
         fila(t, f);
     };
-    auto recorre = [&](size_t t) {
+    auto recorre = [&](size_t t, const std::function<void(int, const Fila&)>& da) {
         std::vector<std::int64_t> vivas = inf.vivas[t];
         std::sort(vivas.begin(), vivas.end());
-        a.RecorreTabla(int(t), tablas[qsizetype(t)], entrega, inf.vivasConocidas[t] ? &vivas : nullptr,
+        a.RecorreTabla(int(t), tablas[qsizetype(t)], da, inf.vivasConocidas[t] ? &vivas : nullptr,
                        [&](const std::vector<Fila>& filas) {
                            return Refutadas(tablas[qsizetype(t)], entradas[t], filas, a.Codificacion());
                        });
@@ -2508,6 +2508,25 @@ Informe Lee(QByteArrayView archivo, const QList<Tabla>& tablas, const QList<std:
         return NombresMotor::Mismo(t.nombre, u"sqlite_sequence");
     });
     const size_t sec = size_t(secuencia - tablas.begin());
+    // The last key each table gave out, where its counter was read soundly:
+    // a row with a key above it is none of its (where the key was written
+    // over, no range it lost tells it either).
+    std::vector<std::int64_t> tope(n, kMax);
+    std::vector<std::pair<QString, std::int64_t>> contadores;
+    const std::function<void(int, const Fila&)> anota = [&](int t, const Fila& f) {
+        if (t == int(sec) && f.valores.size() == 2 && f.valores[0].tipo == Valor::Texto
+            && f.valores[1].tipo == Valor::Entero)
+            contadores.emplace_back(QString::fromUtf8(f.valores[0].bytes), f.valores[1].entero);
+        entrega(t, f);
+    };
+    auto topes = [&] {
+        if (sec < n && !inf.dañada[sec] && inf.dudosas[sec] == 0)
+            for (const auto& [nombre, seq] : contadores)
+                for (size_t t = 0; t < n; ++t)
+                    if (NombresMotor::Mismo(tablas[qsizetype(t)].nombre, nombre))
+                        tope[t] = seq;
+    };
+    auto nuncaDada = [&](const Fila& f, size_t t) { return f.rowid > tope[t]; };
     // With the free list not read whole, a loose leaf may be a live one a
     // child pointer written over cut off, and the page it leads to instead a
     // free one: for each table no index read whole speaks for, the loose
@@ -2516,23 +2535,11 @@ Informe Lee(QByteArrayView archivo, const QList<Tabla>& tablas, const QList<std:
     // read soundly (a key read on a damaged page may be one written over,
     // however many of them are above it).
     if (!listaEntera) {
-        std::vector<std::int64_t> tope(n, kMax);
         if (sec < n) {
-            std::vector<std::pair<QString, std::int64_t>> contadores;
-            const std::function<void(int, const Fila&)> anota = [&](int t, const Fila& f) {
-                if (t == int(sec) && f.valores.size() == 2 && f.valores[0].tipo == Valor::Texto
-                    && f.valores[1].tipo == Valor::Entero)
-                    contadores.emplace_back(QString::fromUtf8(f.valores[0].bytes), f.valores[1].entero);
-                entrega(t, f);
-            };
             std::vector<std::int64_t> vivas = inf.vivas[sec];
             std::sort(vivas.begin(), vivas.end());
             a.RecorreTabla(int(sec), *secuencia, anota, inf.vivasConocidas[sec] ? &vivas : nullptr);
-            if (!inf.dañada[sec] && inf.dudosas[sec] == 0)
-                for (const auto& [nombre, seq] : contadores)
-                    for (size_t t = 0; t < n; ++t)
-                        if (NombresMotor::Mismo(tablas[qsizetype(t)].nombre, nombre))
-                            tope[t] = seq;
+            topes();
         }
         std::vector<std::vector<Archivo::Suelta>> sueltas(n);
         std::vector<Fila> filas;
@@ -2571,7 +2578,9 @@ Informe Lee(QByteArrayView archivo, const QList<Tabla>& tablas, const QList<std:
     // The counters' table, where it was walked first, is not walked again.
     for (size_t t = 0; t < n; ++t)
         if (listaEntera || t != sec)
-            recorre(t);
+            recorre(t, t == sec ? anota : entrega);
+    if (listaEntera)
+        topes();
 
     // The programs' own tables whose row of the list was lost: each takes
     // the one loose tree its rows fit (see Adopta).
@@ -2598,7 +2607,8 @@ Informe Lee(QByteArrayView archivo, const QList<Tabla>& tablas, const QList<std:
         const size_t antes = suyas.size();
         for (size_t t = 0; t < n; ++t)
             if (std::find(suyas.begin(), suyas.end(), int(t)) == suyas.end()
-                && !tablas[qsizetype(t)].sinForma && !inf.huecos[t].isEmpty() && Encaja(f, tablas[qsizetype(t)])
+                && !tablas[qsizetype(t)].sinForma && !inf.huecos[t].isEmpty() && !nuncaDada(f, t)
+                && Encaja(f, tablas[qsizetype(t)])
                 && Evidencia(tablas[qsizetype(t)], inf.huecos[t], entradas[t], f, a.Codificacion(), clavesOtras)
                        != Refuta)
                 suyas.push_back(int(t));
@@ -2805,13 +2815,17 @@ Informe Lee(QByteArrayView archivo, const QList<Tabla>& tablas, const QList<std:
                 aparte(f, alcanzan);
                 return;
             }
-            std::vector<int> suyas;
+            // Not a table that never gave out its key, read from a sound
+            // page, unless no other is left: nothing goes untold for that.
+            std::vector<int> suyas, sinDar;
             for (size_t t = 0; t < n; ++t)
                 if (Encaja(f, tablas[qsizetype(t)])) {
                     if (copiaDeLeida(t, f))
                         return;
-                    suyas.push_back(int(t));
+                    (!f.dañada && nuncaDada(f, t) ? sinDar : suyas).push_back(int(t));
                 }
+            if (suyas.empty())
+                suyas = std::move(sinDar);
             if (suyas.empty())
                 ++inf.filasBorradas;
             else
@@ -2831,7 +2845,10 @@ Informe Lee(QByteArrayView archivo, const QList<Tabla>& tablas, const QList<std:
             const int t = candidatas[c];
             bool alguna = false;
             for (const Fila& f : filas) {
-                pruebas[c].push_back(Evidencia(tablas[t], inf.huecos[size_t(t)], entradas[size_t(t)], f, a.Codificacion(), claves));
+                pruebas[c].push_back(nuncaDada(f, size_t(t))
+                                         ? Refuta
+                                         : Evidencia(tablas[t], inf.huecos[size_t(t)], entradas[size_t(t)], f,
+                                                     a.Codificacion(), claves));
                 alguna = alguna || pruebas[c].back() == Confirma;
             }
             if (alguna)
