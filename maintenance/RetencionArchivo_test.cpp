@@ -1019,3 +1019,40 @@ TEST_F(RetencionArchivo, ElDiarioPasadoAManoEsElQueElMotorPasaria)
     }
 }
 } // namespace
+
+namespace {
+// Killed once the new file has the name and the old one is still held (its
+// rollback journal, zeroed, left beside the new file), then a program
+// started: nothing is left but the copy a repair keeps, and the new file
+// holds every row the log held.
+TEST_F(RetencionArchivo, MatadaTrasElCambioNoDejaRestosNiPierdeFilas)
+{
+    for (const bool reparacion : {true, false}) {
+        SCOPED_TRACE(reparacion ? "repair, write-ahead log with frames" : "compaction, write-ahead log with frames");
+        Nueva();
+        ASSERT_NO_FATAL_FAILURE(Prepara(reparacion, true));
+        const QList<qint64> preguntas = Enteros(bd, QStringLiteral("select count(*) from Preguntas;"));
+        const pid_t hijo = ::fork();
+        ASSERT_GE(hijo, 0);
+        if (hijo == 0) {
+            gVigilancia.trasElCambio = [] { ::raise(SIGKILL); };
+            Vigila([&] { reparacion ? ArchivoBD::Repara(bd) : ArchivoBD::Compacta(bd); }, nullptr);
+            std::_Exit(1);
+        }
+        int estado = 0;
+        ASSERT_EQ(::waitpid(hijo, &estado, 0), hijo);
+        ASSERT_TRUE(WIFSIGNALED(estado)) << "not killed between the swap and the old file's close";
+        ArchivoBD::BorraTemporalesAbandonados(bd);
+        QStringList restos;
+        for (const QString& f : QDir(dir.path()).entryList(QDir::Files | QDir::Hidden))
+            if (f != QLatin1String("BD.mdb") && f != QLatin1String("BD.mdb-wal") && f != QLatin1String("BD.mdb-shm")
+                && !(reparacion && f.startsWith(QLatin1String("BD.mdb.copia-"))))
+                restos << f;
+        EXPECT_EQ(restos.join(u' ').toStdString(), "");
+        EXPECT_EQ(LeeComoLosProgramas(bd, "select count(*) from Escrituras where n < 0;"), QList<qint64>{2});
+        if (!reparacion)
+            EXPECT_EQ(LeeComoLosProgramas(bd, "select count(*) from Preguntas;"), preguntas);
+        EXPECT_EQ(ArchivoBD::CompruebaIntegridad(bd), QStringLiteral("ok"));
+    }
+}
+} // namespace
