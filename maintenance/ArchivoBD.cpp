@@ -2385,11 +2385,28 @@ bool Recupera(Conexion& c, const QString& destino, Informe& inf, LibroFilas& lib
         !paginas.legible
         || (arboles.secuencia >= 0 && !paginas.dañada[size_t(arboles.secuencia)]
             && paginas.dudosas[size_t(arboles.secuencia)] == 0);
-    if (!contadoresFiables)
-        for (qsizetype t = 0; t < tablas.size(); ++t)
-            if (conContador.contains(tablas[t].nombre))
-                contadores[tablas[t].nombre] =
-                    std::max(contadores.value(tablas[t].nombre, 0), qint64(paginas.claveMayor[size_t(t)]));
+    // The engine raises a counter past every key it stores: one read below
+    // a key its table holds (or none, where it holds rows) was written
+    // over, on a page that still reads soundly, or by another program, and
+    // is rebuilt and told as where the counters' table is damaged.
+    QSet<QString> menores;
+    if (contadoresFiables && paginas.legible)
+        for (const PaginasBD::Tabla& t : std::as_const(tablas)) {
+            if (!conContador.contains(t.nombre) || NombresMotor::DelMotor(t.nombre))
+                continue;
+            const long long leido = std::max(
+                leidos.value(t.nombre, -1),
+                Escalar(c, QStringLiteral("select seq from main.sqlite_sequence where name = '%1';")
+                               .arg(QString(t.nombre).replace(u'\'', QStringLiteral("''")))));
+            const long long mayor =
+                Escalar(c, QStringLiteral("select max(rowid) from nuevo.%1;").arg(Citado(t.nombre)), 0);
+            if (mayor > 0 && leido < mayor)
+                menores.insert(t.nombre);
+        }
+    for (qsizetype t = 0; t < tablas.size(); ++t)
+        if (conContador.contains(tablas[t].nombre) && (!contadoresFiables || menores.contains(tablas[t].nombre)))
+            contadores[tablas[t].nombre] =
+                std::max(contadores.value(tablas[t].nombre, 0), qint64(paginas.claveMayor[size_t(t)]));
     FijaContadores(c, contadores, libro, destino);
     if (libro.Fallido())
         return falla();
@@ -2402,7 +2419,7 @@ bool Recupera(Conexion& c, const QString& destino, Informe& inf, LibroFilas& lib
     // as raised for the rows kept apart: a key past a sound counter was never
     // this table's, and the keys up to it do not tell rows it lost.
     auto ultimaClave = [&](const QString& tabla) {
-        if (!contadoresFiables)
+        if (!contadoresFiables || menores.contains(tabla))
             return -1LL;
         const long long leido = std::max(leidos.value(tabla, -1), contador(tabla, "main"));
         return leido < 0
@@ -2410,10 +2427,9 @@ bool Recupera(Conexion& c, const QString& destino, Informe& inf, LibroFilas& lib
                    : std::max(leido,
                               Escalar(c, QStringLiteral("select max(rowid) from nuevo.%1;").arg(Citado(tabla)), 0));
     };
-    if (!contadoresFiables)
-        for (const PaginasBD::Tabla& t : std::as_const(tablas))
-            if (conContador.contains(t.nombre))
-                inf.contadores.append({t.nombre, std::max(contador(t.nombre), 0LL)});
+    for (const PaginasBD::Tabla& t : std::as_const(tablas))
+        if (conContador.contains(t.nombre) && (!contadoresFiables || menores.contains(t.nombre)))
+            inf.contadores.append({t.nombre, std::max(contador(t.nombre), 0LL)});
     // The keys of the rows kept apart, by each table they may be of: a row
     // kept apart is not also told as lost.
     std::vector<std::vector<std::int64_t>> aparte(size_t(tablas.size()));

@@ -161,7 +161,7 @@ void BaseConTextos(const QString& bd, int tp, int n, const QByteArray& borra)
                       + borra);
 }
 
-enum class Daño { HijoLibreSinTronco, Tronco, Contadores, ContadoresYUltimaHoja };
+enum class Daño { HijoLibreSinTronco, Tronco, Contadores, ContadoresYUltimaHoja, ContadorMenorYUltimaHoja };
 
 struct Caso {
     Daño daño;
@@ -184,6 +184,40 @@ qint64 Suelo(const Base& b, const QString& t, const Caso& c)
         return std::min(antes, libres);
     const qint64 vivas = b.antes.value(t).isEmpty() ? 0 : b.antes.value(t).lastKey();
     return std::min(antes, std::max(vivas, libres));
+}
+
+// Writes, over the number of table's row on the counters' leaf, valor in
+// the bytes that number takes: the page still adds up.
+void BajaContador(const QString& bd, int tp, const QByteArray& tabla, qint64 valor)
+{
+    const qint64 raiz = RaizDe(bd, QStringLiteral("sqlite_sequence"));
+    ASSERT_GT(raiz, 1);
+    const QByteArray p = PaginaActual(bd, raiz, tp);
+    const auto* d = reinterpret_cast<const unsigned char*>(p.constData());
+    ASSERT_EQ(d[0], 13);
+    static const int anchos[] = {0, 1, 2, 3, 4, 6, 8};
+    for (int c = 0, celdas = (d[3] << 8) | d[4]; c < celdas; ++c) {
+        qsizetype pos = (d[8 + 2 * c] << 8) | d[9 + 2 * c];
+        std::int64_t carga = 0, k = 0, cabecera = 0, texto = 0, numero = 0;
+        PaginasBD::LeeVarint(d, p.size(), pos, carga);
+        PaginasBD::LeeVarint(d, p.size(), pos, k);
+        const qsizetype inicio = pos;
+        PaginasBD::LeeVarint(d, p.size(), pos, cabecera);
+        PaginasBD::LeeVarint(d, p.size(), pos, texto);
+        PaginasBD::LeeVarint(d, p.size(), pos, numero);
+        const qsizetype largo = (texto - 13) / 2;
+        if (p.mid(inicio + cabecera, largo) != tabla)
+            continue;
+        ASSERT_TRUE(numero >= 1 && numero <= 6);
+        const int ancho = anchos[numero];
+        ASSERT_LT(valor, qint64(1) << (8 * ancho - 1));
+        QByteArray b(ancho, '\0');
+        for (int i = 0; i < ancho; ++i)
+            b[ancho - 1 - i] = char((valor >> (8 * i)) & 0xff);
+        EscribePagina(bd, raiz, tp, int(inicio + cabecera + largo), b);
+        return;
+    }
+    FAIL() << "sin contador de " << tabla.constData();
 }
 
 // Damages bd as the case says, where the engine reads each page.
@@ -214,11 +248,21 @@ void Daña(const Base& b, const QString& bd, const Caso& c)
         ASSERT_GT(tronco, 0);
         pierdeLaLista();
         break;
+    case Daño::ContadorMenorYUltimaHoja:
     case Daño::ContadoresYUltimaHoja: {
         const QList<qint64> hojas =
             Enteros(bd, QStringLiteral("select pageno from dbstat where name = '%1' and pagetype = 'leaf' order by "
                                        "path;").arg(QString::fromUtf8(c.tabla)));
         ASSERT_GT(hojas.size(), 1);
+        if (c.daño == Daño::ContadorMenorYUltimaHoja) {
+            // The table's counter in its cell written over with a number
+            // below the keys its other leaves keep, in as many bytes.
+            const QList<qint64> antes = ClavesDeHoja(PaginaActual(bd, hojas[hojas.size() - 2], b.tp));
+            ASSERT_FALSE(antes.isEmpty());
+            ASSERT_NO_FATAL_FAILURE(BajaContador(bd, b.tp, QByteArray(c.tabla), antes.last() / 2));
+            EscribePagina(bd, hojas.last(), b.tp, 0, ceros);
+            break;
+        }
         EscribePagina(bd, hojas.last(), b.tp, 0, ceros);
         [[fallthrough]];
     }
@@ -293,6 +337,10 @@ protected:
                 EXPECT_TRUE(todo.contains(QStringLiteral("Tabla Preguntas: su contador de claves estaba dañado; se ha "
                                                          "rehecho en %1")
                                               .arg(contadores.value(QStringLiteral("Preguntas")))));
+            if (caso.daño == Daño::ContadorMenorYUltimaHoja)
+                EXPECT_TRUE(todo.contains(QStringLiteral("Tabla %1: su contador de claves estaba dañado; se ha rehecho en %2")
+                                              .arg(QString::fromUtf8(caso.tabla))
+                                              .arg(contadores.value(QString::fromUtf8(caso.tabla)))));
             // Its last rows lost with its counter: how many cannot be told.
             if (caso.tabla && !caso.conIndice)
                 EXPECT_TRUE(registro.contains(QStringLiteral("Tabla %1: se perdieron filas, y no se puede saber cuántas.")
@@ -498,6 +546,16 @@ TEST_F(FilasBorradasYContadores, SinContadoresNiLaUltimaHojaNoSePierdenFilasSinD
     Prueba({Daño::ContadoresYUltimaHoja, "contadores y última hoja", "Preguntas"});
     Prueba({Daño::ContadoresYUltimaHoja, "contadores y última hoja", "Alumnos"});
     Prueba({Daño::ContadoresYUltimaHoja, "contadores y última hoja", "PregTest", true});
+}
+
+// A table's counter written over, lower than keys its sound leaves keep (a
+// counter's page that still adds up), and its last leaf lost: the counter
+// cannot be the last key handed out, and how many rows went with the leaf
+// cannot be told.
+TEST_F(FilasBorradasYContadores, UnContadorMenorQueSusClavesNoCuentaLasFilasPerdidas)
+{
+    Prueba({Daño::ContadorMenorYUltimaHoja, "contador menor y última hoja", "Alumnos"});
+    Prueba({Daño::ContadorMenorYUltimaHoja, "contador menor y última hoja", "Preguntas"});
 }
 
 // A table's child pointer for its highest keys led into a free leaf of

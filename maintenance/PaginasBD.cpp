@@ -2664,8 +2664,20 @@ Informe Lee(QByteArrayView archivo, const QList<Tabla>& tablas, const QList<std:
     std::vector<int> conIndice;
     // With the counters' table damaged, the keys on the sound leaves outside
     // every tree bound each counter from below: a row's key in each table it
-    // fits, and a counter's old copy (a table's name and a number).
-    const bool sinContadores = sec < n && (inf.dañada[sec] || inf.dudosas[sec] > 0);
+    // fits, and a counter's old copy (a table's name and a number). So too
+    // where a counter it holds is below a key its table keeps, which the
+    // engine never leaves: that number was written over on a page that
+    // still reads soundly.
+    const bool sinContadores =
+        sec < n
+        && (inf.dañada[sec] || inf.dudosas[sec] > 0
+            || std::any_of(contadores.begin(), contadores.end(), [&](const auto& c) {
+                   for (size_t t = 0; t < n; ++t)
+                       if (t != sec && NombresMotor::Mismo(tablas[qsizetype(t)].nombre, c.first)
+                           && c.second < inf.claveMayor[t])
+                           return true;
+                   return false;
+               }));
     auto anotaClaves = [&](const std::vector<Fila>& filas) {
         for (const Fila& f : filas) {
             if (f.dañada)
