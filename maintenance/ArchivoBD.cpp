@@ -2222,11 +2222,15 @@ bool Recupera(Conexion& c, const QString& destino, Informe& inf, LibroFilas& lib
     QList<Perdida> perdidasSinRowid;
     QList<DesordenadaSinRowid> desordenadas;
     QList<Dudosas> dudosasSinRowid;
+    QHash<std::uint32_t, long long> copiadasSinRowid; // by root
     for (const Objeto& o : objetos)
         if (propia(o) && !virtual_(o) && !o.sql.isEmpty() && o.motor && !libro.Fallido()) {
             Perdida p;
             long long raras = 0;
-            inf.filasRecuperadas += CopiaFilas(c, o, libro, destino, p, desordenadas, raras);
+            const long long n = CopiaFilas(c, o, libro, destino, p, desordenadas, raras);
+            inf.filasRecuperadas += n;
+            if (o.sinRowid && o.raiz)
+                copiadasSinRowid.insert(o.raiz, n);
             if (p.filas > 0 || p.sinCuenta)
                 perdidasSinRowid << p;
             if (raras > 0)
@@ -2293,6 +2297,21 @@ bool Recupera(Conexion& c, const QString& destino, Informe& inf, LibroFilas& lib
         cortada, [&] { archivo.Alivia(); }, diario);
     if (libro.Fallido() || !escribe(QStringLiteral("commit;")))
         return falla();
+    // The engine copied the records of the page a file cut short ends in as
+    // sound, with zeros for what was cut: their values may have changed.
+    if (const long long n = std::min<long long>(paginas.registrosCortados,
+                                                copiadasSinRowid.value(paginas.indiceCortado, 0));
+        n > 0)
+        for (const Objeto& o : objetos)
+            if (o.sinRowid && o.raiz == paginas.indiceCortado) {
+                auto d = std::find_if(dudosasSinRowid.begin(), dudosasSinRowid.end(),
+                                      [&](const Dudosas& x) { return x.tabla == o.nombre; });
+                if (d == dudosasSinRowid.end())
+                    dudosasSinRowid.append({o.nombre, n});
+                else
+                    d->filas = std::min(d->filas + n, copiadasSinRowid.value(o.raiz));
+                break;
+            }
     // Outside the transaction: it reads the damaged file's counters through
     // the engine.
     std::vector<QSet<std::int64_t>> devolver;

@@ -508,6 +508,15 @@ public:
     // deleted since, left by a file that grew or was not cut back.
     bool TrasLaCuenta(std::uint32_t p) const { return p > cuenta_; }
     int Codificacion() const { return int(codificacion_); }
+    // The page a file cut short ends in (0 when none).
+    std::uint32_t Parcial() const { return parcial_; }
+    // How many cells a page of a tree of keys holds, as its header counts.
+    int Registros(std::uint32_t p) const
+    {
+        int n = 0;
+        const int tipo = Pagina(p)[Cabecera(p)];
+        return (tipo == 2 || tipo == 10) && Celdas(p, n) ? n : 0;
+    }
     std::uint8_t UsoDe(std::uint32_t p) const { return uso_[p]; }
 
     // Walks a table tree; rows go to fila, damage to the table's entries.
@@ -2487,8 +2496,15 @@ Informe Lee(QByteArrayView archivo, const QList<Tabla>& tablas, const QList<std:
                 for (const Entradas::Entrada& e : entradas[t][i].filas)
                     inf.vivas[t].push_back(e.rowid);
             }
-    for (std::uint32_t r : indices)
+    for (std::uint32_t r : indices) {
+        const std::uint32_t cortada = a.Parcial();
+        const bool antes = cortada && a.UsoDe(cortada) != Libre;
         a.RecorreIndice(r);
+        if (cortada && !antes && a.UsoDe(cortada) != Libre) {
+            inf.indiceCortado = r;
+            inf.registrosCortados = a.Registros(cortada);
+        }
+    }
     a.Alcance(tablas);
     const bool listaEntera = listaLeida && !a.TroncoSuelto();
     const std::function<void(int, const Fila&)> entrega = [&](int t, const Fila& f) {

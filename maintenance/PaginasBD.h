@@ -164,6 +164,12 @@ struct Informe {
         bool entero = true; // every page and cell of it read
     };
     std::vector<ArbolSuelto> arbolesSueltos;
+    // The tree of keys (one of the indices given) that reaches the page a
+    // file cut short ends in, and how many records that page holds: the
+    // engine reads them with zeros for what was cut, and they pass as sound.
+    // 0 when none.
+    std::uint32_t indiceCortado = 0;
+    std::int64_t registrosCortados = 0;
 };
 
 // The engine's variable-length integer at pos, read no further than fin;

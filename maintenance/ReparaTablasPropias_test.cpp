@@ -328,4 +328,48 @@ TEST_F(ReparaTablasPropias, UnaFilaDeUnaPaginaInteriorSinNumerosDeFilaCambiadaSe
             << registro.join(u'\n').toStdString();
     }
 }
+
+// A file cut short inside a leaf of a teacher's table without row numbers,
+// created last and past the free pages, so that its leaves end the file:
+// the engine reads the cut records with zeros for what was cut, their keys
+// in order and their texts valid. Those rows are told as recovered from a
+// damaged page, however few bytes went.
+TEST_F(ReparaTablasPropias, LasFilasDeLaPaginaCortadaSinNumerosDeFilaSeDicen)
+{
+    for (const int cortados : {11, 37}) {
+        SCOPED_TRACE(cortados);
+        const QString bd = Copia("create table MisClaves (Id INTEGER PRIMARY KEY, Alumno TEXT, Valor TEXT) without rowid;"
+                                 "with recursive n(i) as (select 1 union all select i + 1 from n where i < 8000) "
+                                 "insert into MisClaves select 7 * i, 'Alumno ' || i, hex(randomblob(20)) from n;");
+        const qint64 tamaño = QFileInfo(bd).size();
+        ASSERT_EQ(tamaño % 4096, 0);
+        ASSERT_EQ(Enteros(bd, QStringLiteral("select count(*) from dbstat where name = 'MisClaves' and pageno = %1;")
+                                  .arg(tamaño / 4096)),
+                  QList<qint64>{1});
+        const Contenido antes = LeeContenido(bd);
+        // And a leaf of Preguntas lost: the engine alone would take the file
+        // cut inside its last page for sound.
+        DañaPagina(bd, Enteros(bd, QStringLiteral("select pageno from dbstat where name = 'Preguntas' and pagetype = "
+                                                  "'leaf' order by pageno limit 1;")).value(0), '\0');
+        ASSERT_TRUE(QFile::resize(bd, tamaño - cortados));
+        const ArchivoBD::Informe inf = ArchivoBD::Repara(bd);
+        ASSERT_EQ(inf.resultado, ArchivoBD::Resultado::Reparado) << inf.motivo.toStdString();
+        const QStringList registro = ArchivoBD::Registro(inf);
+        const Filas despues = LeeContenido(bd).value(QStringLiteral("MisClaves"));
+        const Filas eran = antes.value(QStringLiteral("MisClaves"));
+        long long cambiadas = 0;
+        for (auto f = despues.cbegin(); f != despues.cend(); ++f)
+            cambiadas += eran.value(f.key()) != f.value();
+        ASSERT_GT(cambiadas, 0);
+        static const QRegularExpression dicha(
+            QStringLiteral("^Tabla MisClaves: (\\d+) filas? se recuper.* dañadas?;"));
+        long long dichas = 0;
+        for (const QString& l : registro)
+            if (const auto m = dicha.match(l); m.hasMatch())
+                dichas += m.captured(1).toLongLong();
+        EXPECT_GE(dichas, cambiadas) << registro.join(u'\n').toStdString();
+        // No more than the page held.
+        EXPECT_LT(dichas, 4096 / 40) << registro.join(u'\n').toStdString();
+    }
+}
 } // namespace
