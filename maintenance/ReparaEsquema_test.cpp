@@ -21,6 +21,17 @@ QList<qint64> PaginasDeLaLista(const QString& ruta)
                                         "'sqlite_schema') order by pageno;"));
 }
 
+// The page of the list of tables that holds a description: the last one
+// that does, where the engine reads them.
+qint64 PaginaDeLaListaCon(const QString& ruta, int tp, const QByteArray& descripcion)
+{
+    qint64 pagina = 0;
+    for (qint64 p : PaginasDeLaLista(ruta))
+        if (PaginaActual(ruta, p, tp).contains(descripcion))
+            pagina = p;
+    return pagina;
+}
+
 // Changes one byte of a description: the one right before the end of what
 // busca finds in the list's pages.
 bool CambiaDescripcion(const QString& ruta, int tp, const QByteArray& busca, char por)
@@ -263,10 +274,7 @@ TEST_F(ReparaEsquema, LasFilasApartadasNoSeDicenDeTablasConMasColumnas)
     const QSet<QString> suyas{QStringLiteral("Provincias"), QStringLiteral("Categs"),
                               QStringLiteral("(tabla sin descripción)")};
     for (const BaseEsquema& b : bases_) {
-        qint64 pagina = 0;
-        for (qint64 p : PaginasDeLaLista(b.ruta))
-            if (PaginaActual(b.ruta, p, b.tp).contains("CREATE TABLE \"Provincias\""))
-                pagina = p;
+        const qint64 pagina = PaginaDeLaListaCon(b.ruta, b.tp, "CREATE TABLE \"Provincias\"");
         ASSERT_GT(pagina, 0);
         SCOPED_TRACE(QStringLiteral("%1, página %2").arg(Nombre(b)).arg(pagina).toStdString());
         const QString bd = CopiaSinPagina(b, pagina);
@@ -301,10 +309,7 @@ TEST_F(ReparaEsquema, LasFilasApartadasNoSeDicenDeTablasConMasColumnas)
 TEST_F(ReparaEsquema, ElContadorDeClavesSoloSeNombraParaFilasQuePuedenSerSuyas)
 {
     for (const BaseEsquema& b : bases_) {
-        qint64 pagina = 0;
-        for (qint64 p : PaginasDeLaLista(b.ruta))
-            if (PaginaActual(b.ruta, p, b.tp).contains("CREATE TABLE \"Niveles\""))
-                pagina = p;
+        const qint64 pagina = PaginaDeLaListaCon(b.ruta, b.tp, "CREATE TABLE \"Niveles\"");
         ASSERT_GT(pagina, 0);
         SCOPED_TRACE(QStringLiteral("%1, página %2").arg(Nombre(b)).arg(pagina).toStdString());
         const QString bd = CopiaSinPagina(b, pagina);

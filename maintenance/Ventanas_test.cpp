@@ -196,6 +196,26 @@ protected:
         AñadePreguntas(bd, 3000);
         DañaPagina(bd, PaginasDeTabla(bd, QStringLiteral("Preguntas"), QStringLiteral("leaf"))[10], char(0xA5));
     }
+    // A sound bank of 400 questions alone in the folder, in either journal
+    // mode, where sql then writes what no program writes; with its log kept
+    // in write-ahead mode.
+    void BancoSanoCon(bool diario, const char* sql)
+    {
+        const QString& bd = Configuracion().BDFile;
+        for (const QString& f : QDir(dir.path()).entryList({QStringLiteral("BD.mdb*")}, QDir::Files | QDir::Hidden))
+            QFile::remove(dir.filePath(f));
+        EscribeBaseActual(bd);
+        AñadePreguntas(bd, 400);
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open(QFile::encodeName(bd).constData(), &db), SQLITE_OK);
+        const auto cierra = qScopeGuard([db] { sqlite3_close(db); });
+        RegistraFuncionesAccess(db);
+        sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+        ASSERT_EQ(sqlite3_exec(db, diario ? "pragma journal_mode=wal;" : "pragma journal_mode=delete;", nullptr,
+                               nullptr, nullptr),
+                  SQLITE_OK);
+        ASSERT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
+    }
     void Tecla(QWidget& w, int tecla)
     {
         QKeyEvent e(QEvent::KeyPress, tecla, Qt::NoModifier);
@@ -554,21 +574,8 @@ TEST_F(Ventana, RepararUnaBaseSanaConUnTextoNoValidoNoLaCambia)
     for (const bool diario : {false, true}) {
         SCOPED_TRACE(diario ? "diario anticipado" : "diario de reversión");
         avisos.pedidas.clear();
-        for (const QString& f : QDir(dir.path()).entryList({QStringLiteral("BD.mdb*")}, QDir::Files | QDir::Hidden))
-            QFile::remove(dir.filePath(f));
-        EscribeBaseActual(bd);
-        AñadePreguntas(bd, 400);
-        const QByteArray mal =
-            "update Preguntas set Preg = cast(x'50726567756e746120ff20' as text) where \"Index\" = 5;";
-        sqlite3* db = nullptr;
-        ASSERT_EQ(sqlite3_open(QFile::encodeName(bd).constData(), &db), SQLITE_OK);
-        RegistraFuncionesAccess(db);
-        sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
-        ASSERT_EQ(sqlite3_exec(db, diario ? "pragma journal_mode=wal;" : "pragma journal_mode=delete;", nullptr,
-                               nullptr, nullptr),
-                  SQLITE_OK);
-        ASSERT_EQ(sqlite3_exec(db, mal.constData(), nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
-        sqlite3_close(db);
+        ASSERT_NO_FATAL_FAILURE(BancoSanoCon(
+            diario, "update Preguntas set Preg = cast(x'50726567756e746120ff20' as text) where \"Index\" = 5;"));
         ASSERT_EQ(::chmod(QFile::encodeName(bd).constData(), 0640), 0);
         const QByteArray antes = BytesDe(bd);
         const QByteArray delDiario = BytesDe(bd + QStringLiteral("-wal"));
@@ -605,32 +612,16 @@ TEST_F(Ventana, RepararUnaBaseSanaConUnTextoNoValidoNoLaCambia)
 // nothing.
 TEST_F(Ventana, ComprobarUnaBaseSanaConTextosNoValidosLosDiceComoLaReparacion)
 {
-    const QString& bd = Configuracion().BDFile;
     const OpcionesReparacion opciones = OpcionesReparacionActuales();
     const auto repone = qScopeGuard([&] { FijaOpcionesReparacion(opciones); });
     FijaOpcionesReparacion({false, true, true, true, true});
     for (const bool diario : {false, true}) {
         SCOPED_TRACE(diario ? "diario anticipado" : "diario de reversión");
         avisos.pedidas.clear();
-        for (const QString& f : QDir(dir.path()).entryList({QStringLiteral("BD.mdb*")}, QDir::Files | QDir::Hidden))
-            QFile::remove(dir.filePath(f));
-        EscribeBaseActual(bd);
-        AñadePreguntas(bd, 400);
-        sqlite3* db = nullptr;
-        ASSERT_EQ(sqlite3_open(QFile::encodeName(bd).constData(), &db), SQLITE_OK);
-        RegistraFuncionesAccess(db);
-        sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
-        ASSERT_EQ(sqlite3_exec(db, diario ? "pragma journal_mode=wal;" : "pragma journal_mode=delete;", nullptr,
-                               nullptr, nullptr),
-                  SQLITE_OK);
-        ASSERT_EQ(sqlite3_exec(db,
-                               "update Preguntas set Resp2 = cast(x'4e6fc3' as text) where \"Index\" in (5, 9);"
-                               "create table Notas (Clave TEXT PRIMARY KEY, Nota TEXT) without rowid;"
-                               "insert into Notas values ('a', 'bien'), ('b', cast(x'6d616cff' as text));",
-                               nullptr, nullptr, nullptr),
-                  SQLITE_OK)
-            << sqlite3_errmsg(db);
-        sqlite3_close(db);
+        ASSERT_NO_FATAL_FAILURE(
+            BancoSanoCon(diario, "update Preguntas set Resp2 = cast(x'4e6fc3' as text) where \"Index\" in (5, 9);"
+                                 "create table Notas (Clave TEXT PRIMARY KEY, Nota TEXT) without rowid;"
+                                 "insert into Notas values ('a', 'bien'), ('b', cast(x'6d616cff' as text));"));
         const QStringList textos{
             QStringLiteral(
                 "Tabla Preguntas: 2 filas guardan textos que no son válidos; no se han cambiado. Revíselas."),
