@@ -2690,20 +2690,16 @@ void BorraTemporalesAbandonados(const QString& ruta)
     }
 }
 
-namespace {
-// The engine's own tables by what they keep, as the check tells them: their
-// names mean nothing to a teacher.
-QString DelMotorEnPalabras(const QString& tabla)
+EnPalabras DelMotorEnPalabras(const QString& tabla)
 {
     if (NombresMotor::Mismo(tabla, u"sqlite_master") || NombresMotor::Mismo(tabla, u"sqlite_schema"))
-        return QStringLiteral("la lista de tablas de la base de datos");
+        return {QStringLiteral("la lista de tablas de la base de datos")};
     if (NombresMotor::Mismo(tabla, u"sqlite_sequence"))
-        return QStringLiteral("los contadores de claves de las tablas");
+        return {QStringLiteral("los contadores de claves de las tablas"), true};
     if (NombresMotor::EmpiezaPor(tabla, u"sqlite_stat"))
-        return QStringLiteral("las estadísticas que el motor de la base de datos guarda para sus búsquedas");
-    return QStringLiteral("una tabla propia del motor de la base de datos");
+        return {QStringLiteral("las estadísticas que el motor de la base de datos guarda para sus búsquedas"), true};
+    return {QStringLiteral("una tabla propia del motor de la base de datos")};
 }
-} // namespace
 
 QStringList Registro(const Informe& inf)
 {
@@ -2725,8 +2721,8 @@ QStringList Registro(const Informe& inf)
         const bool sinNombre = nombres.removeAll(kTablaSinDescripcion) > 0;
         QStringList delMotor;
         for (const QString& n : std::as_const(nombres))
-            if (NombresMotor::DelMotor(n) && !delMotor.contains(DelMotorEnPalabras(n)))
-                delMotor << DelMotorEnPalabras(n);
+            if (const QString d = DelMotorEnPalabras(n).frase; NombresMotor::DelMotor(n) && !delMotor.contains(d))
+                delMotor << d;
         nombres.removeIf([](const QString& n) { return NombresMotor::DelMotor(n); });
         QString tablas = nombres.value(0);
         if (nombres.size() > 1)

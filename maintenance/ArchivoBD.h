@@ -91,6 +91,14 @@ struct Informe {
 // when rows were lost, how many in each table.
 QStringList Registro(const Informe& inf);
 
+// One of the engine's own tables told by what it keeps, as the check and
+// the repair tell it: its name means nothing to a teacher.
+struct EnPalabras {
+    QString frase;
+    bool plural = false;
+};
+EnPalabras DelMotorEnPalabras(const QString& tabla);
+
 // Checks the database and, when damaged, copies it beside itself as it was
 // ("<name>.copia-<date>", kept until the teacher removes it, with its
 // write-ahead log as "<name>.copia-<date>-wal" when it has one) and recovers

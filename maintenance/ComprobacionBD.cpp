@@ -70,20 +70,14 @@ bool& DañadaGlobal()
     return dañada;
 }
 
-// The engine's own tables by what they keep: their names mean nothing to a
-// teacher.
+// The engine's own tables by what they keep, as the repair tells them.
 QString LineaTablaDañada(const QString& tabla)
 {
-    if (NombresMotor::Mismo(tabla, u"sqlite_master") || NombresMotor::Mismo(tabla, u"sqlite_schema"))
-        return QStringLiteral("La lista de tablas de la base de datos tiene datos dañados.");
-    if (NombresMotor::Mismo(tabla, u"sqlite_sequence"))
-        return QStringLiteral("Los contadores de claves de las tablas tienen datos dañados.");
-    if (NombresMotor::EmpiezaPor(tabla, u"sqlite_stat"))
-        return QStringLiteral("Las estadísticas que el motor de la base de datos guarda para sus búsquedas tienen "
-                              "datos dañados.");
-    if (NombresMotor::DelMotor(tabla))
-        return QStringLiteral("Una tabla propia del motor de la base de datos tiene datos dañados.");
-    return QStringLiteral("Tabla %1: tiene datos dañados.").arg(tabla);
+    if (!NombresMotor::DelMotor(tabla))
+        return QStringLiteral("Tabla %1: tiene datos dañados.").arg(tabla);
+    const ArchivoBD::EnPalabras d = ArchivoBD::DelMotorEnPalabras(tabla);
+    return d.frase.left(1).toUpper() + d.frase.mid(1)
+           + (d.plural ? QStringLiteral(" tienen datos dañados.") : QStringLiteral(" tiene datos dañados."));
 }
 }
 
