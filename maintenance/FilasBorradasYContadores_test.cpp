@@ -602,68 +602,151 @@ TEST_F(FilasBorradasYContadores, UnaPerdidaDichaNoPasaDeLasClavesQueLaTablaDio)
 // the engine will not read whole. In the leaf's place in its tree, and cut
 // off from it by a child pointer led into a free page of the table's deleted
 // rows with the free list's trunk lost. The row is not lost: in its table,
-// told as read from a damaged page, or kept apart under its table.
+// told as read from a damaged page, or kept apart under its table. The same
+// write may have begun in the cell before it, ending on that length: that
+// cell's key made shorter (a gap before the cell) or its length larger (it
+// overlaps the cell), and it no longer reads. Where the program cannot tell
+// (a sound cell before it on a page that does not add up for another
+// reason, or a free block before it that overlaps it) the row is not read,
+// and told lost.
 TEST_F(FilasBorradasYContadores, UnaCeldaConSuLargoEscritoEncimaNoPierdeSuFila)
 {
     const QString tabla = QStringLiteral("PregTest");
     int cortadas = 0;
+    enum Vecina { Sola, ClaveCorta, LargoVecino, SanaConFragmentos, BloqueLibre };
+    static const char* const nombres[] = {"sola", "su clave más corta", "su largo mayor",
+                                          "sana, los fragmentos de la hoja mal contados",
+                                          "un bloque libre que la pisa"};
     for (const Base& b : bases_)
-        for (const bool cortada : {false, true}) {
-            SCOPED_TRACE(QStringLiteral("%1 %2%3").arg(b.tp).arg(b.wal ? "wal" : "delete")
-                             .arg(cortada ? ", la hoja cortada de su árbol" : "").toStdString());
-            QTemporaryDir aqui;
-            const QString bd = aqui.filePath(QStringLiteral("BD.mdb"));
-            ASSERT_NO_FATAL_FAILURE(Copia(b.ruta, bd));
-            // A free leaf of the table's deleted rows, and the leaf live rows
-            // of that range lie on.
-            auto [libre, primera] = HojaLibreEntre(bd, b.tp, 2000, 2600);
-            if (libre == 0)
-                std::tie(libre, primera) = HojaLibreEntre(bd, b.tp, 3000, 3400);
-            // The largest pages hold the deleted rows beside live ones.
-            if (cortada && libre == 0)
-                continue;
-            cortadas += cortada;
-            const auto [padre, donde] = PunteroHacia(bd, b.tp, tabla, cortada ? primera : 2700);
-            ASSERT_GT(padre, 0);
-            const qint64 hoja = Entero32(PaginaActual(bd, padre, b.tp), donde);
-            const QByteArray pagina = PaginaActual(bd, hoja, b.tp);
-            const QList<qint64> claves = ClavesDeHoja(pagina);
-            // A live row in the leaf's middle.
-            QList<qsizetype> vivas;
-            for (qsizetype j = 0; j < claves.size(); ++j)
-                if (b.antes.value(tabla).contains(claves[j]))
-                    vivas << j;
-            ASSERT_GT(vivas.size(), 2);
-            const qsizetype i = vivas[vivas.size() / 2];
-            const qint64 clave = claves[i];
-            const int celda = (int(uchar(pagina[8 + 2 * int(i)])) << 8) | uchar(pagina[9 + 2 * int(i)]);
-            const int largo = uchar(pagina[celda]);
-            ASSERT_LT(largo + 40, 0x80);
-            EscribePagina(bd, hoja, b.tp, celda, QByteArray(1, char(largo + 40)));
-            if (cortada) {
-                const qint64 tronco = Entero32(PaginaActual(bd, 1, b.tp), 32);
-                ASSERT_GT(tronco, 0);
-                LlevaA(bd, b.tp, padre, donde, libre);
-                EscribePagina(bd, tronco, b.tp, 0, QByteArray(b.tp, '\0'));
+        for (const bool cortada : {false, true})
+            for (const Vecina vecina : {Sola, ClaveCorta, LargoVecino, SanaConFragmentos, BloqueLibre}) {
+                SCOPED_TRACE(QStringLiteral("%1 %2%3, la celda de antes %4")
+                                 .arg(b.tp)
+                                 .arg(b.wal ? "wal" : "delete")
+                                 .arg(cortada ? ", la hoja cortada de su árbol" : "")
+                                 .arg(QString::fromUtf8(nombres[vecina]))
+                                 .toStdString());
+                QTemporaryDir aqui;
+                const QString bd = aqui.filePath(QStringLiteral("BD.mdb"));
+                ASSERT_NO_FATAL_FAILURE(Copia(b.ruta, bd));
+                // A free leaf of the table's deleted rows, and the leaf live
+                // rows of that range lie on.
+                auto [libre, primera] = HojaLibreEntre(bd, b.tp, 2000, 2600);
+                if (libre == 0)
+                    std::tie(libre, primera) = HojaLibreEntre(bd, b.tp, 3000, 3400);
+                // The largest pages hold the deleted rows beside live ones.
+                if (cortada && libre == 0)
+                    continue;
+                cortadas += cortada;
+                const auto [padre, donde] = PunteroHacia(bd, b.tp, tabla, cortada ? primera : 2700);
+                ASSERT_GT(padre, 0);
+                const qint64 hoja = Entero32(PaginaActual(bd, padre, b.tp), donde);
+                QByteArray pagina = PaginaActual(bd, hoja, b.tp);
+                const QList<qint64> claves = ClavesDeHoja(pagina);
+                // A live row in the leaf's middle.
+                QList<qsizetype> vivas;
+                for (qsizetype j = 0; j < claves.size(); ++j)
+                    if (b.antes.value(tabla).contains(claves[j]))
+                        vivas << j;
+                ASSERT_GT(vivas.size(), 2);
+                const qsizetype i = vivas[vivas.size() / 2];
+                const qint64 clave = claves[i];
+                auto celdaDe = [&](qsizetype j) {
+                    return (int(uchar(pagina[8 + 2 * int(j)])) << 8) | uchar(pagina[9 + 2 * int(j)]);
+                };
+                const int celda = celdaDe(i);
+                const int largo = uchar(pagina[celda]);
+                ASSERT_LT(largo + 40, 0x80);
+                // The live cell whose bytes end where this one starts, its
+                // key of two bytes.
+                qsizetype previa = -1;
+                for (qsizetype j = 0; j < claves.size() && previa < 0; ++j) {
+                    qsizetype pos = celdaDe(j);
+                    std::int64_t carga = 0, k = 0;
+                    const auto* d = reinterpret_cast<const unsigned char*>(pagina.constData());
+                    PaginasBD::LeeVarint(d, pagina.size(), pos, carga);
+                    PaginasBD::LeeVarint(d, pagina.size(), pos, k);
+                    if (pos + carga == celda && k >= 0x80 && k < 0x4000 && carga < 0x60
+                        && b.antes.value(tabla).contains(k))
+                        previa = j;
+                }
+                ASSERT_GE(previa, 0);
+                const int desde = celdaDe(previa);
+                Contenido antes = b.antes;
+                pagina[celda] = char(largo + 40);
+                if (vecina == ClaveCorta) {
+                    pagina[desde + 1] = char(0x70); // a key of one byte
+                    pagina[desde + 2] = char(0x7f); // a record header past the payload
+                } else if (vecina == LargoVecino) {
+                    pagina[desde] = char(uchar(pagina[desde]) + 20);
+                    pagina[desde + 3] = char(0x7f);
+                } else if (vecina == SanaConFragmentos) {
+                    pagina[7] = char(uchar(pagina[7]) + 1);
+                } else if (vecina == BloqueLibre) {
+                    // That cell deleted, as the engine deletes one, into a
+                    // free block whose size reaches one byte into the cell.
+                    const int n = (uchar(pagina[3]) << 8) | uchar(pagina[4]);
+                    pagina.remove(8 + 2 * int(previa), 2);
+                    pagina.insert(8 + 2 * (n - 1), QByteArray(2, '\0'));
+                    pagina[3] = char((n - 1) >> 8);
+                    pagina[4] = char(n - 1);
+                    int enlace = 1;
+                    for (int f = (uchar(pagina[1]) << 8) | uchar(pagina[2]); f && f < desde;
+                         f = (uchar(pagina[f]) << 8) | uchar(pagina[f + 1]))
+                        enlace = f;
+                    const int tamaño = celda - desde + 1;
+                    pagina[desde] = pagina[enlace];
+                    pagina[desde + 1] = pagina[enlace + 1];
+                    pagina[desde + 2] = char(tamaño >> 8);
+                    pagina[desde + 3] = char(tamaño);
+                    pagina[enlace] = char(desde >> 8);
+                    pagina[enlace + 1] = char(desde);
+                    antes[tabla].remove(claves[previa]);
+                }
+                EscribePagina(bd, hoja, b.tp, 0, pagina);
+                if (cortada) {
+                    const qint64 tronco = Entero32(PaginaActual(bd, 1, b.tp), 32);
+                    ASSERT_GT(tronco, 0);
+                    LlevaA(bd, b.tp, padre, donde, libre);
+                    EscribePagina(bd, tronco, b.tp, 0, QByteArray(b.tp, '\0'));
+                }
+                Reparada r;
+                ASSERT_NO_FATAL_FAILURE(ReparaYCompara(bd, antes, r));
+                const std::string registro = r.registro.join(u'\n').toStdString();
+                const QStringList valores = b.antes.value(tabla).value(clave);
+                if (vecina == SanaConFragmentos || vecina == BloqueLibre) {
+                    // Not read, and told lost; the cell deleted comes back
+                    // nowhere.
+                    EXPECT_EQ(PerdidasSinDecir(antes, r.despues, r.apartadas, r.registro).join(u' ').toStdString(), "")
+                        << registro;
+                    for (const qint64 k : {clave, claves[previa]}) {
+                        if (k == claves[previa] && vecina != BloqueLibre)
+                            continue;
+                        EXPECT_FALSE(r.despues.value(tabla).contains(k)) << k << "\n" << registro;
+                        EXPECT_FALSE(std::any_of(r.apartadas.begin(), r.apartadas.end(), [&](const Apartada& a) {
+                            return a.fila == k && (a.tablas.contains(tabla) || MismosValores(a.valores, b.antes.value(tabla).value(k)));
+                        })) << k << "\n" << registro;
+                    }
+                    EXPECT_FALSE(r.registro.filter(QRegularExpression(QStringLiteral("^Tabla %1: se perdi\\S+ hasta \\d+ "
+                                                                                     "filas?\\.$|^No se pudo leer 1 fila "
+                                                                                     "|^No se pudieron leer hasta ")
+                                                                          .arg(tabla)))
+                                     .isEmpty())
+                        << registro;
+                } else if (r.despues.value(tabla).contains(clave)) {
+                    EXPECT_TRUE(MismosValores(r.despues.value(tabla).value(clave), valores)) << clave;
+                    EXPECT_FALSE(r.registro.filter(QRegularExpression(QStringLiteral("^Tabla %1: \\d+ filas? se recuper.* "
+                                                                                     "dañadas?;").arg(tabla)))
+                                     .isEmpty())
+                        << registro;
+                } else {
+                    EXPECT_TRUE(std::any_of(r.apartadas.begin(), r.apartadas.end(), [&](const Apartada& a) {
+                        return a.fila == clave && a.tablas.contains(tabla) && MismosValores(a.valores, valores);
+                    })) << clave << "\n" << registro;
+                }
             }
-            Reparada r;
-            ASSERT_NO_FATAL_FAILURE(ReparaYCompara(bd, b.antes, r));
-            const std::string registro = r.registro.join(u'\n').toStdString();
-            const QStringList valores = b.antes.value(tabla).value(clave);
-            if (r.despues.value(tabla).contains(clave)) {
-                EXPECT_TRUE(MismosValores(r.despues.value(tabla).value(clave), valores)) << clave;
-                EXPECT_FALSE(r.registro.filter(QRegularExpression(QStringLiteral("^Tabla %1: \\d+ filas? se recuper.* "
-                                                                                 "dañadas?;").arg(tabla)))
-                                 .isEmpty())
-                    << registro;
-            } else {
-                EXPECT_TRUE(std::any_of(r.apartadas.begin(), r.apartadas.end(), [&](const Apartada& a) {
-                    return a.fila == clave && a.tablas.contains(tabla) && MismosValores(a.valores, valores);
-                })) << clave << "\n" << registro;
-            }
-        }
     // The smaller pages hold leaves of deleted rows alone.
-    EXPECT_GE(cortadas, 3);
+    EXPECT_GE(cortadas, 15);
 }
 
 // Questions handed keys in the write-ahead log, then deleted, and their

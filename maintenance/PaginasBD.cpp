@@ -1317,11 +1317,21 @@ private:
     // order (see Cuadra); leidos: every span's bounds were read. malos: the
     // spans that start before the one before ends, or end past the area;
     // usados: the bytes they and the fragments take.
+    struct Tramo {
+        int first = 0, second = 0;
+        bool celda = false;
+    };
     struct Tramos {
         bool leidos = false;
         int inicio = 0, malos = 0;
         std::int64_t usados = 0;
-        std::vector<std::pair<int, int>> tramos;
+        std::vector<Tramo> tramos;
+        // Filled only for a leaf a cell of which CuadraCon refused: for span
+        // j, where the run of cells that do not read whole ending at it
+        // starts (j + 1 when span j is no such cell), and how many of malos
+        // and how many bytes the spans before j hold.
+        std::vector<int> racha, malosAntes;
+        std::vector<std::int64_t> bytesAntes;
         // Whether span j, ending where it does, is one of malos, the one
         // before it ending at antes.
         bool Malo(size_t j, int antes, int util) const
@@ -1345,7 +1355,7 @@ private:
             inicio = 65536;
         if (inicio < Cabecera(p) + 8 + 2 * n || inicio > util_)
             return t;
-        std::vector<std::pair<int, int>>& tramos = t.tramos;
+        std::vector<Tramo>& tramos = t.tramos;
         tramos.reserve(size_t(n) + 8);
         for (int i = 0; i < n; ++i) {
             const int o = (celdas[2 * i] << 8) | celdas[2 * i + 1];
@@ -1354,7 +1364,7 @@ private:
             if (o < inicio || !Varint(p, pos, carga) || carga < 0 || carga > 1000000000 || !Varint(p, pos, rowid))
                 return t;
             const int local = Local(carga, true);
-            tramos.emplace_back(o, o + std::max(4, pos - o + local + (carga > local ? 4 : 0)));
+            tramos.push_back({o, o + std::max(4, pos - o + local + (carga > local ? 4 : 0)), true});
         }
         for (int f = (d[1] << 8) | d[2], vistos = 0; f; ++vistos) {
             if (f < inicio || f + 4 > util_ || vistos > util_ / 4)
@@ -1363,10 +1373,12 @@ private:
             const int siguiente = (pag[f] << 8) | pag[f + 1];
             if (tamaño < 4 || (siguiente && siguiente < f + tamaño))
                 return t;
-            tramos.emplace_back(f, f + tamaño);
+            tramos.push_back({f, f + tamaño, false});
             f = siguiente;
         }
-        std::sort(tramos.begin(), tramos.end());
+        std::sort(tramos.begin(), tramos.end(), [](const Tramo& a, const Tramo& b) {
+            return std::tie(a.first, a.second) < std::tie(b.first, b.second);
+        });
         t.inicio = inicio;
         t.usados = d[7];
         for (size_t j = 0; j < tramos.size(); ++j) {
@@ -1390,25 +1402,85 @@ private:
     // As Cuadra, the cell at offset celda taken to span largo bytes,
     // whatever its payload's length says. A page's spans are read once, and
     // only the spans that cell's end touches weighed again.
+    //
+    // The write that hit that length may also have hit the cells just before
+    // it, which then no longer read whole and whose spans, as written, leave
+    // a gap before the cell or overlap it. Only where the page does not add up
+    // so, and that span then ends exactly where the next span starts (or at
+    // the area's end), those cells, back to the first span that is a free
+    // block or a cell that reads whole, are taken as one span up to the cell;
+    // if the page then adds up, it does. A free block is never taken so: a
+    // cell it overlaps stays unread.
     bool CuadraCon(std::uint32_t p, int celda, int largo) const
     {
         auto [e, nuevo] = tramos_.try_emplace(p);
         if (nuevo)
             e->second = LeeTramos(p);
         Tramos& t = e->second;
-        const auto k = std::lower_bound(t.tramos.begin(), t.tramos.end(), std::make_pair(celda, 0));
+        const auto k = std::lower_bound(t.tramos.begin(), t.tramos.end(), celda,
+                                        [](const Tramo& a, int x) { return a.first < x; });
         if (!t.leidos || k == t.tramos.end() || k->first != celda)
             return false;
         const size_t i = size_t(k - t.tramos.begin());
         const int antes = i == 0 ? t.inicio : t.tramos[i - 1].second;
         const bool siguiente = i + 1 < t.tramos.size();
-        int malos = t.malos - t.Malo(i, antes, util_) - (siguiente && t.Malo(i + 1, k->second, util_));
         const int suyo = k->second;
-        k->second = celda + std::max(4, largo);
-        malos += t.Malo(i, antes, util_) + (siguiente && t.Malo(i + 1, k->second, util_));
-        const std::int64_t usados = t.usados - suyo + k->second;
+        const int fin = celda + std::max(4, largo);
+        int malos = t.malos - t.Malo(i, antes, util_) - (siguiente && t.Malo(i + 1, suyo, util_));
+        k->second = fin;
+        malos += t.Malo(i, antes, util_) + (siguiente && t.Malo(i + 1, fin, util_));
         k->second = suyo;
+        if (malos == 0 && t.usados - suyo + fin == util_ - t.inicio)
+            return true;
+        if (i == 0 || fin > util_ || (siguiente ? t.tramos[i + 1].first != fin : fin != util_))
+            return false;
+        if (t.racha.empty())
+            Rachas(p, t);
+        const size_t desde = size_t(t.racha[i - 1]);
+        if (desde >= i)
+            return false;
+        const int previo = desde == 0 ? t.inicio : t.tramos[desde - 1].second;
+        if (previo > celda)
+            return false;
+        // The spans before the run and after the next are as they were; the
+        // run's one span and the cell's start where the one before ends.
+        const size_t tras = i + 1;
+        malos = t.malosAntes[desde] + (siguiente && t.Malo(tras, fin, util_))
+                + (siguiente ? t.malos - t.malosAntes[tras + 1] : 0);
+        const std::int64_t usados = t.usados - (t.bytesAntes[i + 1] - t.bytesAntes[desde]) + (fin - previo);
         return malos == 0 && usados == util_ - t.inicio;
+    }
+
+    // Whether the cell at o reads whole with its payload's written length; a
+    // payload that spills to other pages is taken as if it did.
+    bool Entera(std::uint32_t p, int o) const
+    {
+        int pos = o;
+        std::int64_t carga = 0, rowid = 0, ultimo = 0;
+        if (!Varint(p, pos, carga) || carga < 0 || carga > 1000000000 || !Varint(p, pos, rowid))
+            return false;
+        if (carga != Local(carga, true))
+            return true;
+        return pos + carga <= util_
+            && RegistroEntero(QByteArray::fromRawData(reinterpret_cast<const char*>(Pagina(p) + pos),
+                                                      qsizetype(carga)),
+                              ultimo);
+    }
+
+    // Fills t's runs and counts (see Tramos), once per leaf.
+    void Rachas(std::uint32_t p, Tramos& t) const
+    {
+        const size_t n = t.tramos.size();
+        t.racha.resize(n);
+        t.malosAntes.resize(n + 1);
+        t.bytesAntes.resize(n + 1);
+        for (size_t j = 0; j < n; ++j) {
+            const Tramo& s = t.tramos[j];
+            const bool suelta = s.celda && !Entera(p, s.first);
+            t.racha[j] = !suelta ? int(j + 1) : j == 0 ? 0 : t.racha[j - 1];
+            t.malosAntes[j + 1] = t.malosAntes[j] + t.Malo(j, j == 0 ? t.inicio : t.tramos[j - 1].second, util_);
+            t.bytesAntes[j + 1] = t.bytesAntes[j] + (s.second - s.first);
+        }
     }
 
     // Marks (or, for a row, gathers) the overflow pages of a payload whose
