@@ -775,6 +775,47 @@ long long Escalar(Conexion& c, const QString& sql, long long siFalla = -1)
     return r;
 }
 
+// Said of a file the engine reads without fault that ends inside a page.
+const QString kCortada = QStringLiteral("Al archivo de la base de datos le falta el final de su última página: "
+                                        "alguna fila de esa página puede leerse incompleta o cambiada.");
+
+// Whether the file a connection holds ends inside a page, as a copy cut
+// short does: the engine writes whole pages, and reads the bytes missing as
+// zeros and finds no fault, though a row of that page may then read cut or
+// changed. Not where the log beside writes that page whole, which the
+// engine reads instead (a checkpoint stopped midway leaves a file so). The
+// size is read through the engine's own handle, in a read transaction (no
+// program writes a file in rollback mode meanwhile), before the log is read
+// and after: another program's checkpoint writes whole pages of its log
+// into a file in write-ahead mode, which a read may see half written.
+bool Cortada(Conexion& c)
+{
+    const bool propia = sqlite3_get_autocommit(c.db) != 0;
+    if (propia && c.Ejecuta("begin;") != SQLITE_OK)
+        return false;
+    const auto acaba = qScopeGuard([&] {
+        if (propia)
+            c.Ejecuta("commit;");
+    });
+    // The page size is the file's once the file is read.
+    if (Escalar(c, QStringLiteral("select count(*) from sqlite_master;")) < 0)
+        return false;
+    const long long pagina = Escalar(c, QStringLiteral("pragma page_size;"), 0);
+    const ArchivoRetenido archivo(c.db);
+    const qint64 tamaño = archivo.Tamaño();
+    if (pagina <= 0 || tamaño <= 0 || tamaño % pagina == 0)
+        return false;
+    const QString diario = c.ruta + QStringLiteral("-wal");
+    if (ConMarcos(diario)) {
+        const DiarioWal::Diario d = DiarioWal::Lee(diario);
+        const auto p = std::uint32_t(tamaño / pagina + 1);
+        if (d.legible && d.pagina == pagina && p <= d.tamaño
+            && std::find(d.paginas.begin(), d.paginas.end(), p) != d.paginas.end())
+            return false;
+    }
+    return archivo.Tamaño() == tamaño;
+}
+
 // A row of a table without row numbers kept apart: its key, read out of
 // the order its tree keeps, may have changed.
 struct DesordenadaSinRowid {
@@ -2831,7 +2872,18 @@ QString CompruebaIntegridad(const QString& ruta, QString* motivo)
             *motivo = c.Error();
         return QString::fromUtf8(sqlite3_errmsg(c.db));
     }
-    return Integridad(c, motivo);
+    const QString r = Integridad(c, motivo);
+    if (r != QLatin1String("ok") || !Cortada(c))
+        return r;
+    if (motivo)
+        *motivo = kCortada;
+    return kCortada;
+}
+
+QString Corte(const QString& ruta)
+{
+    Conexion c;
+    return c.Abre(ruta, SQLITE_OPEN_READONLY) && Cortada(c) ? kCortada : QString();
 }
 
 QList<Dudosas> TextosNoValidos(const QString& ruta)
@@ -3453,7 +3505,7 @@ Informe Repara(const QString& ruta)
     // to writing, which passes over a description the engine cannot read
     // (a view's, say) and so a file no program opens.
     c.Ejecuta("pragma writable_schema=reset;");
-    const bool sana = Integridad(c, nullptr, 1) == QLatin1String("ok");
+    const bool sana = Integridad(c, nullptr, 1) == QLatin1String("ok") && !Cortada(c);
     c.Ejecuta("pragma writable_schema=1;");
     const int codificacion = CodificacionDeLosTextos(c);
     if (sana) {

@@ -116,9 +116,14 @@ Informe Compacta(const QString& ruta);
 // alone: none is touched while one does.
 void BorraTemporalesAbandonados(const QString& ruta);
 
-// "ok" for a sound file; otherwise the problems SQLite reports, and motivo,
-// when given, why the file is not sound, in Spanish.
+// "ok" for a sound file; otherwise the problems SQLite reports (or why a
+// file it reads without fault is damaged, see Corte), and motivo, when
+// given, why the file is not sound, in Spanish.
 QString CompruebaIntegridad(const QString& ruta, QString* motivo = nullptr);
+// Why a file the engine's own check finds sound is damaged all the same, in
+// Spanish: it ends inside a page (a copy cut short), whose missing bytes the
+// engine reads as zeros. Empty when it does not, or cannot be read.
+QString Corte(const QString& ruta);
 // The rows of each table of a sound file that hold a text that is not
 // valid UTF-8 (no program writes one), as a repair of it tells them.
 QList<Dudosas> TextosNoValidos(const QString& ruta);

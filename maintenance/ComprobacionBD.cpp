@@ -575,9 +575,15 @@ QString ComprobarBD(const std::function<bool()>& cede)
         }
         // Damage is described in the repair's own words.
         QString motivo;
-        const QString integridad =
+        QString integridad =
             r.tipo == ResultadoComprobacion::Dañada ? ArchivoBD::CompruebaIntegridad(config.BDFile, &motivo) : r.detalle;
-        if (r.tipo == ResultadoComprobacion::Dañada && integridad != QLatin1String("ok")) {
+        bool dañada = r.tipo == ResultadoComprobacion::Dañada && integridad != QLatin1String("ok");
+        // A file cut short inside its last page reads without fault.
+        if (r.tipo == ResultadoComprobacion::Sana) {
+            motivo = integridad = ArchivoBD::Corte(config.BDFile);
+            dañada = !motivo.isEmpty();
+        }
+        if (dañada) {
             DañadaGlobal() = true;
             log += QStringLiteral("La base de datos está dañada. %1").arg(motivo) + kCRLF;
             QString aviso;

@@ -5,13 +5,18 @@
 #include "data/MotoresPrueba.h"
 #include "data/cField.h"
 #include "data/cRecordset.h"
+#include "maintenance/ArchivoBD.h"
 #include "maintenance/OpcionesMantenimiento.h"
+#include "maintenance/ReparaFilasPrueba.h"
 #include "platform/Avisos.h"
 #include "platform/Reloj.h"
 #include "runtime/Claves.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QScopeGuard>
+#include <QtEndian>
 #include <gtest/gtest.h>
 
 namespace {
@@ -267,6 +272,154 @@ TEST_P(Comprobacion, UnaBaseQueNoExisteNoSeCrea)
 }
 
 INSTANTIATE_TEST_SUITE_P(Motores, Comprobacion, ::testing::Values(Motor::Archivo, Motor::Servidor), NombreMotor);
+
+// The pages each committed-or-not frame of a write-ahead log writes.
+QSet<qint64> PaginasDelDiarioDeCorte(const QString& ruta, int tp)
+{
+    const QByteArray d = BytesDe(ruta + QStringLiteral("-wal"));
+    QSet<qint64> r;
+    for (qint64 o : ReparaFilasPrueba::Marcos(d, tp))
+        r.insert(qFromBigEndian<quint32>(d.constData() + o));
+    return r;
+}
+
+// A copy of the database cut short inside its last page (by 1 byte, a few,
+// all but one): the engine reads the bytes it lacks as zeros and finds no
+// fault, though a row of that page may read cut or changed. The check says
+// the database is damaged and offers the repair; the repair rebuilds it and
+// tells each row it could not bring back as it was. At each page size, in
+// either journal mode (in write-ahead mode with rows in the log). What the
+// engine itself leaves stays sound: a log with frames, and a file a
+// checkpoint stopped while writing a page the log holds whole. A file short
+// by a whole page is damaged too.
+TEST(ComprobacionCorte, UnArchivoCortadoEnSuUltimaPaginaEstaDañado)
+{
+    using namespace ReparaFilasPrueba;
+    const ConfigMantenimiento config = Configuracion();
+    const OpcionesReparacion opciones = OpcionesReparacionActuales();
+    const auto repone = qScopeGuard([&] {
+        Configuracion() = config;
+        FijaOpcionesReparacion(opciones);
+    });
+    // The engine's check and the file alone: no phase of the programs' own.
+    FijaOpcionesReparacion({false, false, false, false, false});
+    enum Tipo { Cortada, SinCorte, PaginaMenos, PliegueParado };
+    struct Caso {
+        Tipo tipo;
+        bool diario;
+        int bytes = 0; // cut off its end; -1: all of its last page but one byte
+    };
+    const Caso casos[] = {
+        {Cortada, false, 1}, {Cortada, false, 7}, {Cortada, false, -1},
+        {Cortada, true, 1}, {Cortada, true, 7}, {Cortada, true, -1},
+        {SinCorte, true}, {PliegueParado, true}, {PaginaMenos, false}, {PaginaMenos, true},
+    };
+    for (const int tp : {1024, 4096, 65536}) {
+        QTemporaryDir origen;
+        const QString base = origen.filePath(QStringLiteral("BD.mdb"));
+        EscribeBaseLlena(base, tp);
+        for (const Caso& caso : casos) {
+            static const char* const tipos[] = {"cortada", "sin cortar", "una página menos", "pliegue parado"};
+            SCOPED_TRACE(QStringLiteral("%1 bytes por página, %2, %3, %4 bytes")
+                             .arg(tp)
+                             .arg(caso.diario ? "diario anticipado" : "diario de reversión")
+                             .arg(QString::fromUtf8(tipos[caso.tipo]))
+                             .arg(caso.bytes)
+                             .toStdString());
+            QTemporaryDir dir;
+            const QString bd = dir.filePath(QStringLiteral("BD.mdb"));
+            ASSERT_TRUE(QFile::copy(base, bd));
+            const qint64 paginas = QFileInfo(bd).size() / tp;
+            if (caso.tipo == PliegueParado) {
+                // The log makes the file grow: its first new page, of which
+                // a checkpoint wrote part before it stopped.
+                ASSERT_NO_FATAL_FAILURE(BorraFilasSinIndice(bd, true));
+                ASSERT_TRUE(PaginasDelDiarioDeCorte(bd, tp).contains(paginas + 1));
+                const QByteArray pagina = PaginaActual(bd, paginas + 1, tp);
+                QFile f(bd);
+                ASSERT_TRUE(f.open(QIODevice::Append));
+                ASSERT_EQ(f.write(pagina.left(tp / 3)), tp / 3);
+            } else if (caso.diario) {
+                // Rows in the log, none of them on the file's last page.
+                ASSERT_NO_FATAL_FAILURE(DejaEnElDiario(
+                    bd, "update Niveles set Nombre = Nombre || ' (revisado)' where \"Index\" between 100 and 130;"));
+                ASSERT_FALSE(PaginasDelDiarioDeCorte(bd, tp).contains(paginas));
+            }
+            const Contenido antes = LeeContenido(bd);
+            // The table whose leaf ends the file: it loses the rows cut.
+            sqlite3* lectora = Abre(bd);
+            const QStringList ultima = Textos(lectora, QStringLiteral("select name from dbstat where pageno = %1 and "
+                                                                     "pagetype = 'leaf';").arg(paginas));
+            sqlite3_close(lectora);
+            ASSERT_EQ(ultima.size(), 1);
+            ASSERT_GT(antes.value(QStringLiteral("Preguntas")).size(), 1000);
+            if (caso.tipo == Cortada)
+                ASSERT_TRUE(QFile::resize(bd, paginas * tp - (caso.bytes < 0 ? tp - 1 : caso.bytes)));
+            else if (caso.tipo == PaginaMenos)
+                ASSERT_TRUE(QFile::resize(bd, (paginas - 1) * tp));
+            const bool sana = caso.tipo == SinCorte || caso.tipo == PliegueParado;
+            // The check may end with the log folded in: the repair has a
+            // copy of its own.
+            QTemporaryDir otra;
+            const QString reparada = otra.filePath(QStringLiteral("BD.mdb"));
+            for (const char* resto : {"", "-wal"})
+                if (QFileInfo::exists(bd + QLatin1String(resto)))
+                    ASSERT_TRUE(QFile::copy(bd + QLatin1String(resto), reparada + QLatin1String(resto)));
+
+            ConfigMantenimiento& c = Configuracion();
+            c = ConfigMantenimiento{};
+            c.BDFile = bd;
+            c.ImagesPath = dir.path();
+            const QString log = ComprobarBD();
+            EXPECT_EQ(DañoEnUltimaComprobacion(), !sana) << log.toStdString();
+            EXPECT_EQ(log.contains(QStringLiteral("\r\nNo se encontraron errores.\r\n")), sana) << log.toStdString();
+            // All of the page but a byte the engine finds damaged itself.
+            if (caso.tipo == Cortada && caso.bytes > 0)
+                EXPECT_TRUE(log.contains(QStringLiteral("\r\nLa base de datos está dañada. Al archivo de la base de datos "
+                                                        "le falta el final de su última página: alguna fila de esa "
+                                                        "página puede leerse incompleta o cambiada.\r\n")))
+                    << log.toStdString();
+            if (caso.tipo == Cortada)
+                EXPECT_TRUE(log.contains(QStringLiteral("\r\nTabla %1: tiene datos dañados.\r\n").arg(ultima.value(0))))
+                    << log.toStdString();
+
+            const ArchivoBD::Informe inf = ArchivoBD::Repara(reparada);
+            const ArchivoBD::Resultado esperado = sana ? ArchivoBD::Resultado::Correcto : ArchivoBD::Resultado::Reparado;
+            EXPECT_EQ(inf.resultado, esperado) << inf.motivo.toStdString();
+            if (inf.resultado != esperado)
+                continue;
+            const QStringList registro = ArchivoBD::Registro(inf);
+            EXPECT_EQ(ArchivoBD::CompruebaIntegridad(reparada), QStringLiteral("ok"));
+            const Contenido despues = LeeContenido(reparada);
+            if (sana) {
+                EXPECT_EQ(despues, antes);
+                continue;
+            }
+            EXPECT_EQ(QFileInfo(reparada).size() % Enteros(reparada, QStringLiteral("pragma page_size;")).value(0), 0);
+            // Each row not back as it was is told: changed, or lost.
+            const QList<Apartada> apartadas = Apartadas(reparada);
+            const Balance b = Compara(antes, antes, despues, apartadas);
+            EXPECT_TRUE(b.ajenas.isEmpty()) << b.ajenas.join(u' ').toStdString();
+            EXPECT_TRUE(PerdidasSinDecir(antes, despues, apartadas, registro).isEmpty())
+                << PerdidasSinDecir(antes, despues, apartadas, registro).join(u' ').toStdString() << "\n"
+                << registro.join(u'\n').toStdString();
+            QMap<QString, qint64> cambiadas, dichas;
+            for (const QString& f : b.cambiadas)
+                ++cambiadas[f.section(u' ', 0, 0)];
+            static const QRegularExpression dicha(QStringLiteral("^Tabla (\\S+): (\\d+) filas? se recuper.* dañadas?;"));
+            for (const QString& l : registro)
+                if (const auto m = dicha.match(l); m.hasMatch())
+                    dichas[m.captured(1)] += m.captured(2).toLongLong();
+            for (auto t = cambiadas.cbegin(); t != cambiadas.cend(); ++t)
+                EXPECT_LE(t.value(), dichas.value(t.key())) << t.key().toStdString() << "\n"
+                                                            << registro.join(u'\n').toStdString();
+            // Sound again to the check.
+            Configuracion().BDFile = reparada;
+            ComprobarBD();
+            EXPECT_FALSE(DañoEnUltimaComprobacion());
+        }
+    }
+}
 
 TEST(NombresCategoria, ValidosYLimpios)
 {

@@ -486,6 +486,7 @@ public:
         // the end: so does this reader, and that page shows damage.
         if (const qint64 resto = bytes_ % tamaño_) {
             parcial_ = ++paginas_;
+            resto_ = int(resto);
             ultima_ = QByteArray(tamaño_, '\0');
             std::memcpy(ultima_.data(), datos_ + qint64(parcial_ - 1) * tamaño_, size_t(resto));
         } else if (cortada >= 1 && cortada <= paginas_) {
@@ -2101,12 +2102,20 @@ private:
             }
             for (std::uint32_t o : desbordadas)
                 uso_[o] = Desbordamiento;
+            // The page a file cut short ends in is damaged whatever it
+            // reads. Cut inside its header or its list of cells, how many
+            // cells it held is lost with them: its range is weighed as lost,
+            // the keys no row read from it holds (its unreadable cells among
+            // them).
+            const bool sinCuenta = p == parcial_ && resto_ < Cabecera(p) + 8 + 2 * n;
             const bool ilegible = ilegibles > 0 || escrita;
-            if (ilegible) {
+            if (ilegible || p == parcial_) {
                 inf_.dañada[tabla_] = true;
-                inf_.celdasIlegibles[tabla_] += ilegibles;
+                inf_.celdasIlegibles[tabla_] += sinCuenta ? 0 : ilegibles;
                 dañada = true;
             }
+            if (sinCuenta)
+                inf_.huecos[tabla_].append({desde, hasta, abierto});
             // A divider written over moves the range the parent gives, the
             // leaf itself sound: a key past the range is kept where it lies
             // between the keys read on either side, every leaf between read
@@ -2189,6 +2198,7 @@ private:
     const unsigned char* datos_ = nullptr;
     std::uint32_t cuenta_ = 0;  // the pages the header counts, where the engine takes its count
     std::uint32_t parcial_ = 0; // the page a file cut short ends in, read from ultima_
+    int resto_ = 0;             // the bytes of it the file kept, where known
     QByteArray ultima_;
     int tamaño_ = 0, util_ = 0;
     std::uint32_t paginas_ = 0, codificacion_ = 1;

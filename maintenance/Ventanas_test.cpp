@@ -441,6 +441,44 @@ TEST_F(Ventana, ComprobarUnaBaseDañadaLoDiceYOfreceReparar)
     }
 }
 
+// A copy of the database cut short by a few bytes, inside a leaf of
+// Preguntas that ends the file: the engine reads the bytes it lacks as
+// zeros and finds no fault. The check says the database is damaged, why,
+// and which table, and offers the repair; the repair rebuilds it and tells
+// the rows of that leaf as recovered from a damaged page.
+TEST_F(Ventana, ComprobarUnaBaseCortadaEnSuUltimaPaginaLoDiceYOfreceReparar)
+{
+    const QString& bd = Configuracion().BDFile;
+    EscribeBaseActual(bd);
+    AñadePreguntas(bd, 3000);
+    const qint64 tamaño = QFileInfo(bd).size();
+    ASSERT_EQ(tamaño % 4096, 0);
+    const QList<qint64> celdas = Enteros(bd, QStringLiteral("select ncell from dbstat where name = 'Preguntas' and "
+                                                            "pagetype = 'leaf' and pageno = %1;").arg(tamaño / 4096));
+    ASSERT_EQ(celdas.size(), 1);
+    ASSERT_TRUE(QFile::resize(bd, tamaño - 5));
+    FrmVadadidi w;
+    avisos.Responde(QVariantList{true, true, true, true, true});
+    avisos.Responde(QVariant());
+    avisos.Responde(RespuestaMsg::Si);
+    w.Comprobar();
+    ASSERT_EQ(avisos.pedidas.size(), 4u);
+    const QString log = avisos.pedidas[1].valor;
+    EXPECT_TRUE(log.contains(QStringLiteral("\r\nLa base de datos está dañada. Al archivo de la base de datos le falta el "
+                                            "final de su última página: alguna fila de esa página puede leerse "
+                                            "incompleta o cambiada.\r\nTabla Preguntas: tiene datos dañados.\r\n")))
+        << log.toStdString();
+    EXPECT_FALSE(log.contains(QStringLiteral("No se encontraron errores."))) << log.toStdString();
+    EXPECT_EQ(avisos.pedidas[2].mensaje, QStringLiteral("La base de datos está dañada."));
+    EXPECT_EQ(avisos.pedidas[3].mensaje,
+              QStringLiteral("La base de datos se ha reparado, pero no se pudieron recuperar todos sus datos."));
+    EXPECT_TRUE(avisos.pedidas[3].extendido.contains(
+        QStringLiteral("Tabla Preguntas: %1 filas se recuperaron de páginas dañadas; ").arg(celdas.front())))
+        << avisos.pedidas[3].extendido.toStdString();
+    EXPECT_EQ(QFileInfo(bd).size() % 4096, 0);
+    EXPECT_EQ(Enteros(bd, QStringLiteral("select count(*) from Preguntas;")).value(0), 3000);
+}
+
 // The damage is in a table the engine keeps for itself, or in one it keeps
 // a teacher's full-text table in: the check says what it holds, never the
 // engine's name for it.
