@@ -265,7 +265,7 @@ void DaModoYDueño(int fd, const QString& modelo)
 }
 
 bool ReemplazaArchivo(const QString& temporal, const QString& destino, QString* motivo, const QString& modelo,
-                      bool* puesto)
+                      bool* puesto, const std::function<void()>& alPonerlo)
 {
     if (puesto)
         *puesto = false;
@@ -291,6 +291,8 @@ bool ReemplazaArchivo(const QString& temporal, const QString& destino, QString* 
         return falla(error);
     if (puesto)
         *puesto = true;
+    if (alPonerlo)
+        alPonerlo();
     if (!SincronizaCarpeta(QFileInfo(destino).absolutePath())) {
         const int numero = errno;
         if (motivo)

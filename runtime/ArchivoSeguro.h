@@ -100,9 +100,11 @@ void DaModoYDueño(int fd, const QString& modelo);
 // why in Spanish and errno holds the system's error; destino is as it was
 // and temporal is left to the caller, unless *puesto is set: temporal was
 // renamed over destino but the folder could not be flushed, so after a
-// power cut either file may hold the name, and motivo says so.
+// power cut either file may hold the name, and motivo says so. alPonerlo runs
+// once the file has the name, before the folder is flushed.
 bool ReemplazaArchivo(const QString& temporal, const QString& destino, QString* motivo = nullptr,
-                      const QString& modelo = {}, bool* puesto = nullptr);
+                      const QString& modelo = {}, bool* puesto = nullptr,
+                      const std::function<void()>& alPonerlo = {});
 
 // A file being written that keeps the first system error, so that a writer
 // that does not check each write (the PDF engine) can be checked at the end.

@@ -7,8 +7,129 @@
 #include "package/backup/CopiaSeguridad.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QStringList>
+#include <QTemporaryDir>
+#include <csignal>
+#include <fcntl.h>
+#include <functional>
 #include <gtest/gtest.h>
+#include <spawn.h>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+extern char** environ;
+
+// Told of each name a rename gives until it answers true (SalidaRestauracion_test).
+extern std::function<bool(const char*)> gTrasRenombrar;
+
+// The variables that make a child of the test program another program's
+// write (CopiaSeguridadHijo in CopiaSeguridad_test).
+inline constexpr const char* kEscritorCopia = "VELMORA_COPIA_ESCRITOR";
+inline constexpr const char* kSenalesCopia = "VELMORA_COPIA_SENALES";
+
+// Another program that begins a write on the database at vivo (a row 7 in
+// MarcaCopia, not yet committed), with no wait for a busy file, as soon as
+// the n-th rename to that name is made, before the renaming code goes on;
+// it commits once told to.
+class EscritorTrasRenombrar {
+public:
+    explicit EscritorTrasRenombrar(const QString& vivo, int n = 1)
+        : vivo_(QFileInfo(vivo).canonicalFilePath())
+    {
+        gTrasRenombrar = [this, n](const char* a) mutable {
+            if (QFileInfo(QFile::decodeName(a)).canonicalFilePath() != vivo_ || --n > 0)
+                return false;
+            Arranca();
+            return true;
+        };
+    }
+    ~EscritorTrasRenombrar()
+    {
+        gTrasRenombrar = {};
+        if (hijo_ > 0) {
+            ::kill(hijo_, SIGKILL);
+            ::waitpid(hijo_, nullptr, 0);
+        }
+    }
+    EscritorTrasRenombrar(const EscritorTrasRenombrar&) = delete;
+    EscritorTrasRenombrar& operator=(const EscritorTrasRenombrar&) = delete;
+
+    bool Llamado() const { return llamado_; }
+    // Tells it to commit and waits for it: 0 when its engine accepted the
+    // write, 2 when refused at its start, 1 when the commit failed.
+    int Confirma()
+    {
+        QFile(senales_.filePath(QStringLiteral("confirma"))).open(QIODevice::WriteOnly);
+        if (hijo_ > 0) {
+            int estado = 0;
+            EXPECT_EQ(::waitpid(hijo_, &estado, 0), hijo_);
+            hijo_ = -1;
+            salida_ = WIFEXITED(estado) ? WEXITSTATUS(estado) : -1;
+        }
+        return salida_;
+    }
+
+private:
+    void Arranca()
+    {
+        llamado_ = true;
+        const std::string programa =
+            QFile::encodeName(QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath()).toStdString();
+        const std::string e1 = std::string(kEscritorCopia) + '=' + QFile::encodeName(vivo_).toStdString();
+        const std::string e2 = std::string(kSenalesCopia) + '=' + QFile::encodeName(senales_.path()).toStdString();
+        std::vector<char*> envp;
+        for (char** e = environ; *e; ++e)
+            envp.push_back(*e);
+        envp.push_back(const_cast<char*>(e1.c_str()));
+        envp.push_back(const_cast<char*>(e2.c_str()));
+        envp.push_back(nullptr);
+        const std::string filtro = "--gtest_filter=CopiaSeguridadHijo.EscribeHastaQueLeDiganQueConfirme";
+        const char* argv[] = {programa.c_str(), filtro.c_str(), nullptr};
+        posix_spawn_file_actions_t acciones;
+        posix_spawn_file_actions_init(&acciones);
+        posix_spawn_file_actions_addopen(&acciones, 1, "/dev/null", O_WRONLY, 0);
+        const int rc = ::posix_spawn(&hijo_, argv[0], &acciones, nullptr, const_cast<char**>(argv), envp.data());
+        posix_spawn_file_actions_destroy(&acciones);
+        EXPECT_EQ(rc, 0);
+        if (rc != 0) {
+            hijo_ = -1;
+            return;
+        }
+        // Its write begun, or refused, before the renaming code goes on.
+        for (int i = 0; i < 6000 && !QFileInfo::exists(senales_.filePath(QStringLiteral("empezada"))); ++i) {
+            int estado = 0;
+            if (::waitpid(hijo_, &estado, WNOHANG) == hijo_) {
+                hijo_ = -1;
+                salida_ = WIFEXITED(estado) ? WEXITSTATUS(estado) : -1;
+                return;
+            }
+            ::usleep(10000);
+        }
+    }
+
+    QString vivo_;
+    QTemporaryDir senales_;
+    pid_t hijo_ = -1;
+    int salida_ = -1;
+    bool llamado_ = false;
+};
+
+// What that program's write comes to on the live file at vivo, closed by
+// every connection of the test: refused at its start, or accepted and in
+// the file; no rollback journal left beside it, and the file whole.
+inline void CompruebaEscrituraAjena(int salida, const QString& vivo)
+{
+    const QString hay = ConsultaArchivo(vivo, "select count(*) from MarcaCopia where x = 7");
+    EXPECT_TRUE(salida == 0 || salida == 2)
+        << "its commit failed (" << salida << "), and its row is "
+        << (hay == QStringLiteral("1") ? "in the file" : "not in the file");
+    EXPECT_EQ(hay, salida == 0 ? QStringLiteral("1") : QStringLiteral("0"));
+    EXPECT_FALSE(QFileInfo::exists(vivo + QStringLiteral("-journal")));
+    EXPECT_TRUE(BDIntacta(vivo));
+}
 
 class PruebaCopiaArchivo : public PruebaPaquete {
 protected:

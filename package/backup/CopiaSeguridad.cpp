@@ -201,6 +201,40 @@ bool TomaExclusiva(ConexionSQLite& c, const QString& ruta)
     return true;
 }
 
+// No program may begin a write on the file at ruta (its engine's reserved
+// byte locked, by a lock no close of another descriptor here drops) while
+// this stands; where the file system cannot lock, nothing is held. Taken
+// before that file gets the name of one a connection here holds alone:
+// that connection, in exclusive mode, only removes its rollback journal as
+// it closes, by the database's name, which by then would be the journal of
+// a program writing the file put there. Closed first, it removes its own.
+class EscrituraDetenida {
+public:
+    explicit EscrituraDetenida(const QString& ruta)
+        : fd_(::open(QFile::encodeName(ruta).constData(), O_RDWR | O_CLOEXEC | O_NOFOLLOW))
+    {
+        if (fd_ < 0)
+            return;
+        struct flock l { };
+        l.l_type = F_WRLCK;
+        l.l_whence = SEEK_SET;
+        l.l_start = 0x40000001;
+        l.l_len = 1;
+        ::fcntl(fd_, F_OFD_SETLK, &l);
+    }
+    ~EscrituraDetenida() { Suelta(); }
+    void Suelta()
+    {
+        if (fd_ >= 0)
+            ::close(std::exchange(fd_, -1));
+    }
+    EscrituraDetenida(const EscrituraDetenida&) = delete;
+    EscrituraDetenida& operator=(const EscrituraDetenida&) = delete;
+
+private:
+    int fd_;
+};
+
 // Whether link() failed because the file system makes no hard links at all
 // (vfat and exFAT say EPERM; some network and FUSE file systems the others).
 bool SinEnlacesDuros(int error)
@@ -428,10 +462,20 @@ void SustituyeBD(cDatabase& bd, const QString& temporal, const QString& vivo, QS
         if (::lstat(a.constData(), &st) != 0 || !S_ISREG(st.st_mode))
             LanzaError(CodigoError::ArchivoNoEncontrado, antes, QStringLiteral("CopiaSeguridad"));
         // The restored file takes the mode and owner of the one it replaces.
+        // The earlier file's hold is closed as soon as the backup has the
+        // live name, before any program may begin a write on the backup, and
+        // before the folder flush, during which one may. A program waiting
+        // for the earlier file then finds it moved, and is refused a write.
         QString motivo;
         bool sinSincronizar = false;
-        if (!ReemplazaArchivo(temporal, vivo, &motivo, antes, &sinSincronizar)) {
-            const int error = errno;
+        EscrituraDetenida detenida(temporal);
+        const bool reemplazada = ReemplazaArchivo(temporal, vivo, &motivo, antes, &sinSincronizar, [&] {
+            sqlite3_close_v2(std::exchange(sola.db, nullptr));
+            detenida.Suelta();
+        });
+        const int error = errno;
+        detenida.Suelta();
+        if (!reemplazada) {
             // Renamed, the folder not flushed: undone below as any later
             // failure, the backup held alone before the earlier file goes
             // back (another program may have opened it already).
@@ -500,11 +544,21 @@ void SustituyeBD(cDatabase& bd, const QString& temporal, const QString& vivo, QS
                     ocupada = e.Descripcion();
                 } catch (...) { }
             }
+            // As when the backup took the name: the earlier file, back
+            // under it, is written by no program until the backup's hold is
+            // closed.
+            std::optional<EscrituraDetenida> detenida;
+            if (libre)
+                detenida.emplace(antes);
+            const bool vuelta = libre && ::rename(a.constData(), v.constData()) == 0;
+            const int errorVuelta = errno;
+            sqlite3_close_v2(std::exchange(puestaSola.db, nullptr));
+            detenida.reset();
             if (!libre)
                 sinDeshacer = kSinDeshacer.arg(antes, ocupada);
-            else if (::rename(a.constData(), v.constData()) != 0) {
-                const int e = errno;
-                sinDeshacer = e == ENOENT ? kAnteriorPerdida.arg(antes) : kSinDeshacer.arg(antes, MotivoSistema(e));
+            else if (!vuelta) {
+                sinDeshacer = errorVuelta == ENOENT ? kAnteriorPerdida.arg(antes)
+                                                    : kSinDeshacer.arg(antes, MotivoSistema(errorVuelta));
             } else if (!SincronizaCarpeta(QFileInfo(vivo).absolutePath())) {
                 // Back under its name, but a power cut could still leave the
                 // backup there: not said to be kept. The next start names
@@ -898,8 +952,12 @@ void VuelveABaseAnterior(const QString& vivo, const QString& copia)
         // takes the live name.
         if (!SincronizaCarpeta(carpeta))
             falla(errno ? errno : EIO, copia);
+        // As when the restore gave the name away: the restored file's hold
+        // is closed before any program may write the earlier one under it.
+        EscrituraDetenida detenida(antes);
         if (::rename(QFile::encodeName(antes).constData(), QFile::encodeName(vivo).constData()) != 0)
             falla(errno, vivo);
+        sqlite3_close_v2(std::exchange(sola.db, nullptr));
     } catch (...) {
         // Nothing moved: the dated copy made goes with its record, told
         // against the live file read as any program reads it.

@@ -85,6 +85,18 @@ void MuereSiEsLaCopia(int fd)
 }
 } // namespace
 
+// Runs once at the next flush of that folder, while a test sets it.
+namespace {
+QByteArray gCarpetaAlVolcar;
+std::function<void()> gAlVolcarCarpeta;
+
+void AlVolcarCarpeta(int fd)
+{
+    if (gAlVolcarCarpeta && RutaAbierta(fd) == gCarpetaAlVolcar)
+        std::exchange(gAlVolcarCarpeta, {})();
+}
+} // namespace
+
 // What a test watching a folder is told (SalidaRestauracion_test).
 void NombreCambiado(const char* ruta);
 void CarpetaVolcada(int fd);
@@ -124,6 +136,7 @@ extern "C" int fsync(int fd)
 {
     static const auto real = reinterpret_cast<int (*)(int)>(::dlsym(RTLD_NEXT, "fsync"));
     MuereSiEsLaCopia(fd);
+    AlVolcarCarpeta(fd);
     if (CarpetaFallida(fd)) {
         errno = EIO;
         return -1;
@@ -1190,6 +1203,91 @@ TEST_F(CopiaSeguridad, UnProgramaQueAbreLaCopiaPuestaNoLaMezclaConLaAnterior)
     }
 }
 
+// Another program's write, begun (its row written, not yet committed) as
+// soon as it starts, and committed once told to: 0 when its engine accepted
+// it, 2 when refused at its start, 1 when the commit failed.
+TEST(CopiaSeguridadHijo, EscribeHastaQueLeDiganQueConfirme)
+{
+    const QString bd = qEnvironmentVariable(kEscritorCopia);
+    const QString senales = qEnvironmentVariable(kSenalesCopia);
+    if (bd.isEmpty() || senales.isEmpty())
+        GTEST_SKIP() << "only as the child of EscritorTrasRenombrar";
+    sqlite3* db = nullptr;
+    if (sqlite3_open(QFile::encodeName(bd).constData(), &db) != SQLITE_OK)
+        std::_Exit(2);
+    RegistraFuncionesAccess(db);
+    sqlite3_busy_timeout(db, 0);
+    if (sqlite3_exec(db, "begin immediate; insert into MarcaCopia (x) values (7);", nullptr, nullptr, nullptr)
+        != SQLITE_OK)
+        std::_Exit(2);
+    QFile(senales + u"/empezada"_s).open(QIODevice::WriteOnly);
+    for (int i = 0; i < 6000 && !QFileInfo::exists(senales + u"/confirma"_s); ++i)
+        ::usleep(10000);
+    std::_Exit(sqlite3_exec(db, "commit;", nullptr, nullptr, nullptr) == SQLITE_OK ? 0 : 1);
+}
+
+// The restore holds the earlier file alone, in exclusive mode, while the
+// backup takes the live name, or the earlier file goes back under it while
+// the backup is held so: such a hold only removes its rollback journal as
+// it closes, by the database's name. A program that began a write on the
+// file given the live name, right after the rename, may not have its
+// journal removed under it: it is refused, or its write is accepted and in
+// the file.
+TEST_F(CopiaSeguridad, NadieBorraElDiarioDeQuienEscribeEnLaRestaurada)
+{
+    // The folder flush after the rename fails while the live name is not
+    // the earlier file's: the earlier file goes back (where no second names
+    // are made, a copy of it, whose return cannot be flushed either).
+    const QString vuelta = u"No se ha restaurado la copia de seguridad y la base de datos anterior ha vuelto a «%1», "
+                           u"pero no se ha podido asegurar que haya quedado así en el disco: error de lectura o "
+                           u"escritura en el disco durante la restauración de la copia de seguridad"_s.arg(base.ruta);
+    const QString conservada = u"No se ha restaurado la copia de seguridad: se conserva la base de datos anterior "
+                               u"durante la restauración de la copia de seguridad"_s;
+    struct Caso {
+        const char* nombre;
+        int enlace; // link()'s error, 0 when it makes the second name
+        bool deshecha;
+        QString linea; // the last one told
+    };
+    const Caso casos[] = {
+        {"restaurada", 0, false, {}},
+        {"restaurada sin enlaces", EPERM, false, {}},
+        {"deshecha al no volcar la carpeta", 0, true, conservada},
+        {"deshecha al no volcar la carpeta, sin enlaces", EPERM, true, vuelta},
+    };
+    const QString carpeta = CopiaEnCarpeta();
+    base.bd.Execute(u"insert into MarcaCopia (x) values (2)"_s);
+    base.bd.CloseEx();
+    const QString limpia = tmp.Ruta(u"limpia.mdb"_s);
+    ASSERT_TRUE(QFile::copy(base.ruta, limpia));
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        ASSERT_TRUE(QFile::remove(base.ruta));
+        ASSERT_TRUE(QFile::copy(limpia, base.ruta));
+        base.bd.OpenMDB(base.ruta);
+        struct stat st { };
+        ASSERT_EQ(::stat(QFile::encodeName(base.ruta).constData(), &st), 0);
+        if (c.deshecha)
+            gSinVolcar = CarpetaSinVolcar{QFile::encodeName(QFileInfo(base.ruta).absolutePath()),
+                                          QFile::encodeName(base.ruta), st.st_ino, {}};
+        gEnlaceFalla = c.enlace;
+        EscritorTrasRenombrar escritor(base.ruta, c.deshecha ? 2 : 1);
+        const QStringList lineas = Restaura(carpeta);
+        gEnlaceFalla = 0;
+        gSinVolcar.reset();
+        ASSERT_TRUE(escritor.Llamado()) << "no file took the live name";
+        EXPECT_EQ(lineas.size(), c.deshecha ? 2 : 0) << lineas.join(u"\n"_s).toStdString();
+        EXPECT_EQ(lineas.value(lineas.size() - 1), c.linea);
+        const int salida = escritor.Confirma();
+        base.bd.CloseEx();
+        CompruebaEscrituraAjena(salida, base.ruta);
+        EXPECT_EQ(ConsultaArchivo(base.ruta, "select count(*) from MarcaCopia where x = 2"),
+                  c.deshecha ? u"1"_s : u"0"_s);
+        EXPECT_FALSE(QFileInfo::exists(RutaAntesDeRestaurar(base.ruta)));
+    }
+    base.bd.OpenMDB(base.ruta);
+}
+
 // A backup a teacher can log in to is restored, whatever rights its users
 // have: the login lets in whoever it finds by name with a number other than
 // 0, and gives that user the row's rights.
@@ -1631,11 +1729,6 @@ TEST(BDIntacta, UnArchivoAjenoCortadoMientrasSeLeeNoDetieneElProceso)
     EXPECT_EQ(WEXITSTATUS(estado), 4);
 }
 
-// The disk fills once the earlier database has its second name, and the
-// backup's upgrade fails in its place. What the restore's own connection
-// left beside it then (an empty log) is no other program's: the restore is
-// undone, or, where the full disk stops even that, says so and where the
-// earlier database is.
 // A backup onto a folder with room while the data disk is full: the work
 // folder the copy was being made in is gone when the line is read, so the
 // line names the disk without room by the data folder.
@@ -1670,6 +1763,14 @@ TEST_F(CopiaSeguridad, UnaCopiaConElDiscoDeDatosLlenoNombraEseDisco)
     EXPECT_EQ(r, 0);
 }
 
+// The disk fills once the earlier database has its second name, and the
+// backup's open or upgrade fails in its place. What the restore's own
+// connection left beside it then (an empty log) is no other program's: the
+// restore is undone, or, where the full disk stops even that, says so and
+// where the earlier database is. The backup as the program writes it needs
+// no room to be held alone and is undone; one in write-ahead mode needs a
+// rollback journal to leave that mode, for which there is no room (none
+// borrowed from the earlier file's journal, which is gone with its hold).
 TEST_F(CopiaSeguridad, UnDiscoLlenoTrasApartarDiceDondeEstaLaBaseAnterior)
 {
     struct Caso {
@@ -1679,10 +1780,10 @@ TEST_F(CopiaSeguridad, UnDiscoLlenoTrasApartarDiceDondeEstaLaBaseAnterior)
         bool deshecha;
     };
     const Caso casos[] = {
-        {"segundo nombre, copia en modo wal", 0, false, true},
-        {"sin enlaces, copia en modo wal", EPERM, false, true},
-        {"segundo nombre, copia como la escribe el programa", 0, true, false},
-        {"sin enlaces, copia como la escribe el programa", EPERM, true, false},
+        {"segundo nombre, copia en modo wal", 0, false, false},
+        {"sin enlaces, copia en modo wal", EPERM, false, false},
+        {"segundo nombre, copia como la escribe el programa", 0, true, true},
+        {"sin enlaces, copia como la escribe el programa", EPERM, true, true},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nombre);
@@ -1696,12 +1797,21 @@ TEST_F(CopiaSeguridad, UnDiscoLlenoTrasApartarDiceDondeEstaLaBaseAnterior)
         CambiaInf(carpeta, u"VersionDB"_s, u"2.5.0"_s);
         const int r = EnDiscoConLaBase(0, [&](const Vivo&) {
             const QString relleno = QFileInfo(base.ruta).absolutePath() + u"/relleno"_s;
-            FijaAlApartar([&] { LlenaDisco(relleno); });
+            FijaAlApartar([&] {
+                LlenaDisco(relleno);
+                // The earlier file's hold, let go once the backup has the
+                // live name, frees what only it kept (its journal; where no
+                // second name was made, the file itself): the disk stays full.
+                gCarpetaAlVolcar = QFile::encodeName(QFileInfo(base.ruta).absolutePath());
+                gAlVolcarCarpeta = [&] { LlenaDisco(relleno + u"-2"_s); };
+            });
             gEnlaceFalla = c.enlace;
             const QStringList lineas = Restaura(carpeta);
             gEnlaceFalla = 0;
             FijaAlApartar({});
+            gAlVolcarCarpeta = {};
             QFile::remove(relleno);
+            QFile::remove(relleno + u"-2"_s);
             const QString antes = RutaAntesDeRestaurar(base.ruta);
             EXPECT_EQ(lineas.size(), 2) << lineas.join(u"\n"_s).toStdString();
             if (c.deshecha) {

@@ -18,6 +18,7 @@
 #include <csignal>
 #include <cstdio>
 #include <dlfcn.h>
+#include <functional>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -35,6 +36,8 @@ int gMuereEnPaso = 0;
 bool gSinIntercambio = false;
 QList<QByteArray> gRenombreFalla;
 QByteArray gAjenoAntesDeRenombrar;
+// Told of each name a rename gives until it answers true (CopiaSeguridad_test).
+std::function<bool(const char*)> gTrasRenombrar;
 namespace {
 
 void PoneAjeno(const char* a)
@@ -120,6 +123,8 @@ extern "C" int rename(const char* de, const char* a) noexcept
     if (r == 0) {
         NombreCambiado(de);
         NombreCambiado(a);
+        if (gTrasRenombrar && gTrasRenombrar(a))
+            gTrasRenombrar = {};
     }
     return r;
 }
@@ -900,6 +905,34 @@ TEST_F(SalidaRestauracionArchivo, NoSeVuelveAtrasBajoOtroPrograma)
     sqlite3_close_v2(otro);
     EXPECT_EQ(ConsultaArchivo(base.ruta, "select group_concat(x) from MarcaCopia"), u"1,5,6"_s);
     EXPECT_EQ(ConsultaArchivo(fechada, "select group_concat(x) from MarcaCopia"), u"1,2"_s);
+}
+
+// Going back, the earlier file takes the live name while the restored one
+// is held alone, in exclusive mode: that hold only removes its rollback
+// journal as it closes, by the database's name. A program that began a
+// write on the earlier file right after the rename may not have its journal
+// removed under it: it is refused, or its write is accepted and in the
+// file. Where no second names are made the hold reads the restored file too.
+TEST_F(SalidaRestauracionArchivo, NadieBorraElDiarioDeQuienEscribeAlVolverAtras)
+{
+    Guarda(limpia);
+    SinTerminar();
+    Guarda(estado);
+    for (const bool sinEnlaces : {false, true}) {
+        SCOPED_TRACE(sinEnlaces ? "sin enlaces" : "con enlaces");
+        Repone(estado);
+        const QString fechada = NombreCopiaFechada(base.ruta);
+        gEnlaceFalla = sinEnlaces ? EPERM : 0;
+        EscritorTrasRenombrar escritor(base.ruta);
+        const SalidaHecha h = TomaSalidaRestauracion(entorno, SalidaRestauracion::VuelveAAnteriores, fechada);
+        gEnlaceFalla = 0;
+        ASSERT_TRUE(escritor.Llamado()) << "the earlier file never took the live name";
+        EXPECT_TRUE(h.hecha) << h.motivo.toStdString();
+        CompruebaEscrituraAjena(escritor.Confirma(), base.ruta);
+        EXPECT_EQ(ConsultaArchivo(base.ruta, "select count(*) from MarcaCopia where x = 2"), u"1"_s);
+        EXPECT_EQ(ConsultaArchivo(fechada, "select group_concat(x) from MarcaCopia"), u"1"_s);
+        EXPECT_FALSE(RestauracionPendiente(entorno));
+    }
 }
 
 // Through the prompts, as the restore windows ask: the question says which
