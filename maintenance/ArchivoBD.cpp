@@ -801,9 +801,12 @@ bool Cortada(Conexion& c)
     if (Escalar(c, QStringLiteral("select count(*) from sqlite_master;")) < 0)
         return false;
     const long long pagina = Escalar(c, QStringLiteral("pragma page_size;"), 0);
+    // Bytes past the pages the header counts (where the same change wrote
+    // it) are no page the engine reads: a tail left there cuts nothing.
+    const long long cuenta = Escalar(c, QStringLiteral("pragma page_count;"), 0);
     const ArchivoRetenido archivo(c.db);
     const qint64 tamaño = archivo.Tamaño();
-    if (pagina <= 0 || tamaño <= 0 || tamaño % pagina == 0)
+    if (pagina <= 0 || tamaño <= 0 || tamaño % pagina == 0 || tamaño / pagina + 1 > cuenta)
         return false;
     const QString diario = c.ruta + QStringLiteral("-wal");
     if (ConMarcos(diario)) {

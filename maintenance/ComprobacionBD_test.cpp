@@ -290,8 +290,10 @@ QSet<qint64> PaginasDelDiarioDeCorte(const QString& ruta, int tp)
 // tells each row it could not bring back as it was. At each page size, in
 // either journal mode (in write-ahead mode with rows in the log). What the
 // engine itself leaves stays sound: a log with frames, and a file a
-// checkpoint stopped while writing a page the log holds whole. A file short
-// by a whole page is damaged too.
+// checkpoint stopped while writing a page the log holds whole, and bytes
+// past the pages the header counts (the engine never reads them). A file
+// short by a whole page is damaged too, and so is one cut in the last
+// overflow page of a long text: its row is told.
 TEST(ComprobacionCorte, UnArchivoCortadoEnSuUltimaPaginaEstaDañado)
 {
     using namespace ReparaFilasPrueba;
@@ -303,7 +305,7 @@ TEST(ComprobacionCorte, UnArchivoCortadoEnSuUltimaPaginaEstaDañado)
     });
     // The engine's check and the file alone: no phase of the programs' own.
     FijaOpcionesReparacion({false, false, false, false, false});
-    enum Tipo { Cortada, SinCorte, PaginaMenos, PliegueParado };
+    enum Tipo { Cortada, SinCorte, PaginaMenos, PliegueParado, Desbordada, Sobrante };
     struct Caso {
         Tipo tipo;
         bool diario;
@@ -313,13 +315,16 @@ TEST(ComprobacionCorte, UnArchivoCortadoEnSuUltimaPaginaEstaDañado)
         {Cortada, false, 1}, {Cortada, false, 7}, {Cortada, false, -1},
         {Cortada, true, 1}, {Cortada, true, 7}, {Cortada, true, -1},
         {SinCorte, true}, {PliegueParado, true}, {PaginaMenos, false}, {PaginaMenos, true},
+        {Desbordada, false, -1}, {Desbordada, true, -1},
+        {Sobrante, false, 100}, {Sobrante, true, 100}, {Sobrante, false, 1}, {Sobrante, true, -1},
     };
     for (const int tp : {1024, 4096, 65536}) {
         QTemporaryDir origen;
         const QString base = origen.filePath(QStringLiteral("BD.mdb"));
         EscribeBaseLlena(base, tp);
         for (const Caso& caso : casos) {
-            static const char* const tipos[] = {"cortada", "sin cortar", "una página menos", "pliegue parado"};
+            static const char* const tipos[] = {"cortada", "sin cortar", "una página menos", "pliegue parado",
+                                                "cortada en un desbordamiento", "con bytes de más"};
             SCOPED_TRACE(QStringLiteral("%1 bytes por página, %2, %3, %4 bytes")
                              .arg(tp)
                              .arg(caso.diario ? "diario anticipado" : "diario de reversión")
@@ -329,6 +334,19 @@ TEST(ComprobacionCorte, UnArchivoCortadoEnSuUltimaPaginaEstaDañado)
             QTemporaryDir dir;
             const QString bd = dir.filePath(QStringLiteral("BD.mdb"));
             ASSERT_TRUE(QFile::copy(base, bd));
+            if (caso.tipo == Desbordada) {
+                // A teacher's long text whose overflow pages grow the file
+                // (past those of the free list), its tail filling the last.
+                const qint64 libres = Enteros(bd, QStringLiteral("pragma freelist_count;")).value(0);
+                const qint64 largo = (libres + 3) * (tp - 4) + (tp - 4) - 1;
+                EjecutaEn(bd, "insert into Textos (Cod, Creador, Texto, \"Desc\", Categ) values (5000, 77, 'Largo ' || "
+                              "replace(hex(zeroblob(" + QByteArray::number(largo / 2) + ")), '0', 'x'), 'Largo', 1);");
+                sqlite3* db = Abre(bd);
+                const QStringList tipo =
+                    Textos(db, QStringLiteral("select pagetype from dbstat where pageno = %1;").arg(QFileInfo(bd).size() / tp));
+                sqlite3_close(db);
+                ASSERT_EQ(tipo, QStringList{QStringLiteral("overflow")});
+            }
             const qint64 paginas = QFileInfo(bd).size() / tp;
             if (caso.tipo == PliegueParado) {
                 // The log makes the file grow: its first new page, of which
@@ -349,15 +367,23 @@ TEST(ComprobacionCorte, UnArchivoCortadoEnSuUltimaPaginaEstaDañado)
             // The table whose leaf ends the file: it loses the rows cut.
             sqlite3* lectora = Abre(bd);
             const QStringList ultima = Textos(lectora, QStringLiteral("select name from dbstat where pageno = %1 and "
-                                                                     "pagetype = 'leaf';").arg(paginas));
+                                                                     "pagetype in ('leaf', 'overflow');").arg(paginas));
             sqlite3_close(lectora);
             ASSERT_EQ(ultima.size(), 1);
             ASSERT_GT(antes.value(QStringLiteral("Preguntas")).size(), 1000);
-            if (caso.tipo == Cortada)
+            if (caso.tipo == Cortada || caso.tipo == Desbordada)
                 ASSERT_TRUE(QFile::resize(bd, paginas * tp - (caso.bytes < 0 ? tp - 1 : caso.bytes)));
+            else if (caso.tipo == Sobrante) {
+                // Bytes past the pages the header counts, which the engine
+                // never reads: by 1 byte, a few, a page and more.
+                QFile f(bd);
+                ASSERT_TRUE(f.open(QIODevice::Append));
+                const qint64 mas = caso.bytes < 0 ? tp + 100 : caso.bytes;
+                ASSERT_EQ(f.write(QByteArray(mas, 'z')), mas);
+            }
             else if (caso.tipo == PaginaMenos)
                 ASSERT_TRUE(QFile::resize(bd, (paginas - 1) * tp));
-            const bool sana = caso.tipo == SinCorte || caso.tipo == PliegueParado;
+            const bool sana = caso.tipo == SinCorte || caso.tipo == PliegueParado || caso.tipo == Sobrante;
             // The check may end with the log folded in: the repair has a
             // copy of its own.
             QTemporaryDir otra;
@@ -379,7 +405,7 @@ TEST(ComprobacionCorte, UnArchivoCortadoEnSuUltimaPaginaEstaDañado)
                                                         "le falta el final de su última página: alguna fila de esa "
                                                         "página puede leerse incompleta o cambiada.\r\n")))
                     << log.toStdString();
-            if (caso.tipo == Cortada)
+            if (caso.tipo == Cortada || caso.tipo == Desbordada)
                 EXPECT_TRUE(log.contains(QStringLiteral("\r\nTabla %1: tiene datos dañados.\r\n").arg(ultima.value(0))))
                     << log.toStdString();
 

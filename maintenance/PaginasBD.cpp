@@ -1573,8 +1573,13 @@ private:
         const size_t antes = desb ? desb->size() : 0;
         // A record held whole on its page is read in place (see Lee).
         if (MarcaDesbordamiento(p, pos, carga, true, &bytes, desb ? desb : &cadena)
-            && Registro(bytes, f.valores, codificacion_, carga == Local(carga, true)))
+            && Registro(bytes, f.valores, codificacion_, carga == Local(carga, true))) {
+            // Its overflow runs into the page a file cut short ends in, read
+            // with zeros for what was cut: its values may have changed.
+            const std::vector<std::uint32_t>& c = desb ? *desb : cadena;
+            f.dañada = parcial_ && std::find(c.begin() + qsizetype(antes), c.end(), parcial_) != c.end();
             return true;
+        }
         f.valores.clear();
         if (!LargoEscrito(p, o, pos, carga, f))
             return false;
@@ -2069,6 +2074,8 @@ private:
             // A cell whose length was written over (see LargoEscrito): its
             // row is read, the leaf weighed as one with a cell unreadable.
             bool escrita = false;
+            // The rows whose overflow the cut reached: the leaf itself sound.
+            std::vector<bool> enElCorte;
             for (int i = 0; i < n; ++i) {
                 Fila f;
                 desb.clear();
@@ -2076,7 +2083,11 @@ private:
                     ++ilegibles;
                     continue;
                 }
-                escrita = escrita || f.dañada;
+                const bool corte = f.dañada && std::find(desb.begin(), desb.end(), parcial_) != desb.end();
+                enElCorte.push_back(corte);
+                if (corte)
+                    inf_.dañada[tabla_] = true;
+                escrita = escrita || (f.dañada && !corte);
                 desbordadas.insert(desbordadas.end(), desb.begin(), desb.end());
                 f.pagina = p;
                 // Bytes changed inside a text leave the page adding up.
@@ -2152,7 +2163,7 @@ private:
                     continue;
                 }
                 const bool movida = (desde != kMin && f.rowid <= desde) || (!abierto && f.rowid > hasta);
-                f.dañada = dañada || algunaFuera || movida;
+                f.dañada = dañada || algunaFuera || movida || enElCorte[i];
                 if (!abierto && f.rowid > hasta)
                     pendientes_.push_back(std::move(f));
                 else
