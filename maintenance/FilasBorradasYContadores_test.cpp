@@ -1344,6 +1344,48 @@ TEST(CopiasSueltas, LasFilasApartadasEnDudaNoNombranUnaTablaQueNuncaDioSuClave)
             << r.registro.join(u'\n').toStdString();
     }
 }
+// Videos's root lost, so its leaves are loose, with PregTest's first leaf.
+// Read as PregTest's, the first loose Videos row holds what PregTest's index
+// lists for PregTest's row 1 (Cod 1 and Categ 1 where Test and NumPreg go),
+// by chance; that index, read whole, refutes every other row of the leaf.
+// The row is not written into PregTest: it is kept apart, naming both.
+TEST(CopiasSueltas, UnaFilaQueElIndiceDeOtraTablaListaPorAzarNoEntraEnElla)
+{
+    for (int tp : kTamaños)
+        for (bool wal : {false, true}) {
+            SCOPED_TRACE(QStringLiteral("%1 %2").arg(tp).arg(wal ? "wal" : "delete").toStdString());
+            QTemporaryDir dir;
+            const QString bd = dir.filePath(QStringLiteral("BD.mdb"));
+            EscribeBaseLlena(bd, tp);
+            if (wal)
+                CambiosEnElDiario(bd);
+            const Contenido antes = LeeContenido(bd);
+            const QStringList video = antes.value(QStringLiteral("Videos")).value(1);
+            const QStringList pregunta = antes.value(QStringLiteral("PregTest")).value(1);
+            ASSERT_GE(video.size(), 4);
+            ASSERT_GE(pregunta.size(), 4);
+            ASSERT_EQ(video[1], pregunta[1]);
+            ASSERT_EQ(video[3], pregunta[3]);
+            qint64 hoja = 0;
+            for (qint64 p : PaginasDeTabla(bd, QStringLiteral("PregTest"), QStringLiteral("leaf")))
+                if (ClavesDeHoja(PaginaActual(bd, p, tp)).contains(1))
+                    hoja = p;
+            const qint64 raiz = RaizDe(bd, QStringLiteral("Videos"));
+            ASSERT_GT(hoja, 0);
+            ASSERT_FALSE(PaginasDeTabla(bd, QStringLiteral("Videos"), QStringLiteral("internal")).isEmpty());
+            EscribePagina(bd, raiz, tp, 0, QByteArray(tp, '\0'));
+            EscribePagina(bd, hoja, tp, 0, QByteArray(tp, '\0'));
+            Reparada r;
+            ASSERT_NO_FATAL_FAILURE(ReparaYCompara(bd, antes, r));
+            EXPECT_NE(r.despues.value(QStringLiteral("PregTest")).value(1), video);
+            QStringList tablas;
+            for (const Apartada& a : r.apartadas)
+                if (a.fila == 1 && MismosValores(a.valores, video))
+                    tablas = a.tablas;
+            EXPECT_TRUE(tablas.contains(QStringLiteral("PregTest")) && tablas.contains(QStringLiteral("Videos")))
+                << tablas.join(u' ').toStdString() << "\n" << r.registro.join(u'\n').toStdString();
+        }
+}
 } // namespace
 
 namespace {

@@ -2975,6 +2975,21 @@ Informe Lee(QByteArrayView archivo, const QList<Tabla>& tablas, const QList<std:
             if (alguna)
                 confirman.push_back(int(c));
         }
+        // An index read whole that refutes most of the page's rows in its
+        // table's lost range lists the others by chance (a few small numbers
+        // alike): the page is not that table's, and no table is then its one
+        // owner for sure. Its rows are kept apart.
+        bool alAzar = false;
+        std::erase_if(confirman, [&](int c) {
+            const size_t t = size_t(candidatas[size_t(c)]);
+            size_t refutadas = 0;
+            for (size_t i = 0; i < filas.size(); ++i)
+                refutadas += pruebas[size_t(c)][i] == Refuta && !nuncaDada(filas[i], t)
+                             && EnHueco(inf.huecos[t], filas[i].rowid);
+            const bool azar = 2 * refutadas > filas.size();
+            alAzar = alAzar || azar;
+            return azar;
+        });
         auto posibles = [&](size_t i) {
             std::vector<int> r;
             for (size_t c = 0; c < candidatas.size(); ++c)
@@ -2986,7 +3001,7 @@ Informe Lee(QByteArrayView archivo, const QList<Tabla>& tablas, const QList<std:
         // table that can hold every row on it, where the page cannot be a
         // free one (a page past the header's count is on no list read).
         int unica = -1;
-        if (confirman.empty() && ((listaEntera && !a.TrasLaCuenta(p)) || !alcanzan.empty())) {
+        if (confirman.empty() && !alAzar && ((listaEntera && !a.TrasLaCuenta(p)) || !alcanzan.empty())) {
             for (size_t c = 0; c < candidatas.size(); ++c) {
                 if (std::find(pruebas[c].begin(), pruebas[c].end(), Refuta) != pruebas[c].end())
                     continue;
