@@ -872,6 +872,42 @@ ClaveSinRowid DescribeClaveSinRowid(Conexion& c, const Objeto& o, const QStringL
     return k;
 }
 
+// A statement telling whether key a (?1 to ?k) comes before key b (?k+1 to
+// ?2k) in the order of the key's tree, read forwards or backwards.
+std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt*)> ComparadorClaves(Conexion& c, const ClaveSinRowid& clave,
+                                                                     bool adelante)
+{
+    const int k = int(clave.pos.size());
+    QStringList izquierda, derecha;
+    for (int j = 0; j < k; ++j) {
+        const bool vuelta = clave.desc[size_t(j)] == adelante;
+        izquierda << QStringLiteral("?%1 collate %2").arg(vuelta ? k + j + 1 : j + 1).arg(clave.colaciones[j]);
+        derecha << QStringLiteral("?%1").arg(vuelta ? j + 1 : k + j + 1);
+    }
+    sqlite3_stmt* st = nullptr;
+    sqlite3_prepare_v2(c.db,
+                       QStringLiteral("select (%1) < (%2);").arg(izquierda.join(u','), derecha.join(u','))
+                           .toUtf8().constData(),
+                       -1, &st, nullptr);
+    return std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt*)>(st, sqlite3_finalize);
+}
+
+// Of n keys read in a row, those that break the order with a neighbour: of
+// two out of order, the one without which its neighbours keep it; both
+// where that does not tell.
+std::vector<bool> FueraDeOrden(long long n, const std::function<bool(long long, long long)>& enOrden)
+{
+    std::vector<bool> fuera(size_t(std::max(0LL, n)), false);
+    for (long long i = 1; i < n; ++i)
+        if (!enOrden(i - 1, i)) {
+            const bool sinAnterior = i < 2 || enOrden(i - 2, i);
+            const bool sinEsta = i + 1 >= n || enOrden(i - 1, i + 1);
+            fuera[size_t(i - 1)] = fuera[size_t(i - 1)] || sinAnterior || !sinEsta;
+            fuera[size_t(i)] = fuera[size_t(i)] || sinEsta || !sinAnterior;
+        }
+    return fuera;
+}
+
 // The rows of a table without row numbers that the engine can still read,
 // in the order of its key's tree forwards and backwards up to the damage,
 // each stretch by the place of its rows in that order; by halves where a
@@ -895,20 +931,7 @@ long long CopiaSinRowid(Conexion& c, const Objeto& o, const QStringList& cols, L
     const int k = int(clave.pos.size());
     // Whether the key of a row read before b comes before it in the order
     // the scan reads; a and b the keys' values.
-    auto comparador = [&](bool adelante) {
-        QStringList izquierda, derecha;
-        for (int j = 0; j < k; ++j) {
-            const bool vuelta = clave.desc[size_t(j)] == adelante;
-            izquierda << QStringLiteral("?%1 collate %2").arg(vuelta ? k + j + 1 : j + 1).arg(clave.colaciones[j]);
-            derecha << QStringLiteral("?%1").arg(vuelta ? j + 1 : k + j + 1);
-        }
-        sqlite3_stmt* st = nullptr;
-        sqlite3_prepare_v2(c.db,
-                           QStringLiteral("select (%1) < (%2);").arg(izquierda.join(u','), derecha.join(u','))
-                               .toUtf8().constData(),
-                           -1, &st, nullptr);
-        return std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt*)>(st, sqlite3_finalize);
-    };
+    auto comparador = [&](bool adelante) { return ComparadorClaves(c, clave, adelante); };
     auto recorre = [&](const QStringList& por, bool adelante) -> bool {
         const QString ord = por.join(u',');
         sqlite3_stmt* scan = nullptr;
@@ -937,10 +960,6 @@ long long CopiaSinRowid(Conexion& c, const Objeto& o, const QStringList& cols, L
                 }
             }
         sqlite3_finalize(scan);
-        // Rows whose key breaks the order with a neighbour: of two out of
-        // order, the one without which its neighbours keep it; both where
-        // that does not tell.
-        std::vector<bool> fuera(size_t(n), false);
         auto enOrden = [&](long long a, long long b) {
             if (!compara || size_t(b) >= claves.size())
                 return true;
@@ -954,13 +973,8 @@ long long CopiaSinRowid(Conexion& c, const Objeto& o, const QStringList& cols, L
             sqlite3_reset(compara.get());
             return si;
         };
-        for (long long i = 1; compara && i < (long long)claves.size(); ++i)
-            if (!enOrden(i - 1, i)) {
-                const bool sinAnterior = i < 2 || enOrden(i - 2, i);
-                const bool sinEsta = i + 1 >= (long long)claves.size() || enOrden(i - 1, i + 1);
-                fuera[size_t(i - 1)] = fuera[size_t(i - 1)] || sinAnterior || !sinEsta;
-                fuera[size_t(i)] = fuera[size_t(i)] || sinEsta || !sinAnterior;
-            }
+        std::vector<bool> fuera = FueraDeOrden(compara ? (long long)claves.size() : 0, enOrden);
+        fuera.resize(size_t(n), false);
         for (auto& v : claves)
             for (sqlite3_value* x : v)
                 sqlite3_value_free(x);
@@ -1723,6 +1737,161 @@ bool PonRegistrosSinRowid(Conexion& c, const Objeto& o, const std::vector<std::v
     return true;
 }
 
+// The records on the leaves of a table without row numbers whose copy in
+// key order stopped at damage on both sides of them: the engine still reads
+// such a row by its key. A record the copy left out goes in only where the
+// engine reads it by its key as exactly this row, its key keeps the order
+// of its neighbours on its leaf and its texts are valid (told as recovered
+// from a damaged page: puestas); any other is kept apart (apartadas), never
+// put under a key that may be another row's. One the copy put in is left.
+// False when a write fails.
+bool PonHojasSinRowid(Conexion& c, const Objeto& o,
+                      const std::vector<PaginasBD::Informe::RegistroHoja>& registros, LibroFilas& libro,
+                      const QString& destino, QList<DesordenadaSinRowid>& desordenadas, long long& puestas,
+                      long long& apartadas)
+{
+    using Valor = PaginasBD::Valor;
+    const QString t = Citado(o.nombre);
+    QStringList nombres;
+    const PaginasBD::Tabla tabla = DescribeTabla(c, o, nombres);
+    QStringList cols;
+    QByteArray afinidad;
+    for (qsizetype i = 0; i < nombres.size(); ++i)
+        if (tabla.columnas[i] != 'G') {
+            cols << Citado(nombres[i]);
+            afinidad += tabla.columnas[i];
+        }
+    const ClaveSinRowid clave = DescribeClaveSinRowid(c, o, cols);
+    const int k = int(clave.pos.size());
+    // A record holds its key's columns first, then the rest.
+    QStringList enRegistro;
+    Columna(c.db,
+            QStringLiteral("select x.name from pragma_index_list(%1, 'main') l, pragma_index_xinfo(l.name, 'main') x "
+                           "where l.origin = 'pk' and x.cid >= 0 order by x.seqno;")
+                .arg(u'\'' + QString(o.nombre).replace(u'\'', QStringLiteral("''")) + u'\''),
+            enRegistro);
+    for (QString& n : enRegistro)
+        n = Citado(n);
+    bool descrita = k > 0 && enRegistro.size() >= k;
+    for (int j = 0; descrita && j < k; ++j)
+        descrita = enRegistro[j] == cols[clave.pos[size_t(j)]];
+    // Without its key's description no record can be told from a row
+    // copied: what is lost stays told as lost.
+    if (!descrita)
+        return true;
+    std::vector<int> donde; // per column copied, its place in a record (-1: none)
+    for (const QString& n : std::as_const(cols))
+        donde.push_back(int(enRegistro.indexOf(n)));
+    QStringList condicion;
+    for (int j = 0; j < k; ++j)
+        condicion << QStringLiteral("%1 = ?%2 collate %3").arg(enRegistro[j]).arg(j + 1).arg(clave.colaciones[j]);
+    const QString lista = cols.join(u',');
+    const QString por = condicion.join(QStringLiteral(" and "));
+    using Sentencia = std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt*)>;
+    auto prepara = [&](const QString& sql) {
+        sqlite3_stmt* st = nullptr;
+        sqlite3_prepare_v2(c.db, sql.toUtf8().constData(), -1, &st, nullptr);
+        return Sentencia(st, sqlite3_finalize);
+    };
+    const Sentencia enNuevo = prepara(QStringLiteral("select %2 from nuevo.%1 where %3;").arg(t, lista, por));
+    const Sentencia enMotor = prepara(QStringLiteral("select %2 from main.%1 where %3;").arg(t, lista, por));
+    const Sentencia copia = prepara(
+        QStringLiteral("insert or ignore into nuevo.%1 (%2) select %2 from main.%1 where %3;").arg(t, lista, por));
+    const Sentencia compara = ComparadorClaves(c, clave, true);
+    if (!enNuevo || !enMotor || !copia || !compara)
+        return true;
+    auto liga = [&](sqlite3_stmt* st, const std::vector<Valor>& r, int desde) {
+        for (int j = 0; j < k; ++j)
+            EnlazaValor(st, desde + j + 1, r[size_t(j)]);
+    };
+    // The row a statement reads by a record's key is the record: a whole
+    // number a column of real affinity holds is stored as an integer.
+    auto esEste = [&](sqlite3_stmt* st, const std::vector<Valor>& r) {
+        for (qsizetype i = 0; i < cols.size(); ++i) {
+            const int p = donde[size_t(i)];
+            if (p < 0 || size_t(p) >= r.size())
+                continue;
+            const Valor v = ValorDe(st, int(i));
+            const Valor& w = r[size_t(p)];
+            if (!MismoValor(v, w)
+                && !(afinidad[i] == 'R' && v.tipo == Valor::Real && w.tipo == Valor::Entero && v.real == double(w.entero)))
+                return false;
+        }
+        return true;
+    };
+    auto enOrden = [&](const std::vector<Valor>& a, const std::vector<Valor>& b) {
+        liga(compara.get(), a, 0);
+        liga(compara.get(), b, k);
+        const bool si = sqlite3_step(compara.get()) == SQLITE_ROW && sqlite3_column_type(compara.get(), 0) != SQLITE_NULL
+                        && sqlite3_column_int(compara.get(), 0) == 1;
+        sqlite3_reset(compara.get());
+        return si;
+    };
+    // The row as the table lists its columns, to be kept apart.
+    auto aparte = [&](const std::vector<Valor>& r) {
+        DesordenadaSinRowid d{o.nombre, {}};
+        for (const int p : donde)
+            d.valores.push_back(p >= 0 && size_t(p) < r.size() ? r[size_t(p)] : Valor{});
+        desordenadas << d;
+        libro.Leidas(o.nombre, 1);
+        ++apartadas;
+    };
+    for (size_t i = 0; i < registros.size() && !libro.Fallido();) {
+        size_t fin = i;
+        while (fin < registros.size() && registros[fin].pagina == registros[i].pagina)
+            ++fin;
+        // The leaf's records that can be rows of the table, by their order.
+        std::vector<size_t> hoja;
+        for (size_t x = i; x < fin; ++x)
+            if (registros[x].valores.size() >= size_t(k) && registros[x].valores.size() <= size_t(enRegistro.size()))
+                hoja.push_back(x);
+        const std::vector<bool> fuera = FueraDeOrden((long long)hoja.size(), [&](long long a, long long b) {
+            return enOrden(registros[hoja[size_t(a)]].valores, registros[hoja[size_t(b)]].valores);
+        });
+        for (size_t x = i, h = 0; x < fin && !libro.Fallido(); ++x) {
+            const std::vector<Valor>& r = registros[x].valores;
+            const bool forma = h < hoja.size() && hoja[h] == x;
+            const bool ordenada = forma && !fuera[h];
+            h += forma;
+            if (!forma) {
+                aparte(r);
+                continue;
+            }
+            liga(enNuevo.get(), r, 0);
+            const int ya = sqlite3_step(enNuevo.get());
+            const bool copiada = ya == SQLITE_ROW && esEste(enNuevo.get(), r);
+            sqlite3_reset(enNuevo.get());
+            if (copiada)
+                continue;
+            bool lee = false;
+            if (ya == SQLITE_DONE && ordenada && PaginasBD::TextosSanos(r)) {
+                liga(enMotor.get(), r, 0);
+                lee = sqlite3_step(enMotor.get()) == SQLITE_ROW && esEste(enMotor.get(), r)
+                      && sqlite3_step(enMotor.get()) == SQLITE_DONE;
+                sqlite3_reset(enMotor.get());
+            }
+            bool puesta = false;
+            if (lee) {
+                liga(copia.get(), r, 0);
+                puesta = libro.Escritura(c.db, sqlite3_step(copia.get()), destino) == LibroFilas::Paso::Hecho
+                         && sqlite3_changes64(c.db) == 1;
+                sqlite3_reset(copia.get());
+                if (libro.Fallido())
+                    return false;
+            }
+            if (puesta) {
+                libro.Leidas(o.nombre, 1);
+                libro.Puestas(o.nombre, 1);
+                ++puestas;
+            } else {
+                aparte(r);
+            }
+        }
+        i = fin;
+    }
+    return !libro.Fallido();
+}
+
 bool GuardaApartadas(Conexion& c, const QList<PaginasBD::Tabla>& tablas, const std::vector<PaginasBD::Fila>& filas,
                      const QList<DesordenadaSinRowid>& desordenadas, Informe& inf, LibroFilas& libro,
                      const QString& destino)
@@ -2267,6 +2436,9 @@ bool Recupera(Conexion& c, const QString& destino, Informe& inf, LibroFilas& lib
     QList<DesordenadaSinRowid> desordenadas;
     QList<Dudosas> dudosasSinRowid;
     QHash<std::uint32_t, long long> copiadasSinRowid; // by root
+    // The roots of those tables without row numbers whose copy stopped at
+    // damage: the page reader keeps their leaves' records.
+    QList<std::uint32_t> hojasSinRowid;
     for (const Objeto& o : objetos)
         if (propia(o) && !virtual_(o) && !o.sql.isEmpty() && o.motor && !libro.Fallido()) {
             Perdida p;
@@ -2275,6 +2447,8 @@ bool Recupera(Conexion& c, const QString& destino, Informe& inf, LibroFilas& lib
             inf.filasRecuperadas += n;
             if (o.sinRowid && o.raiz)
                 copiadasSinRowid.insert(o.raiz, n);
+            if (o.sinRowid && o.raiz && (p.filas > 0 || p.sinCuenta))
+                hojasSinRowid << o.raiz;
             if (p.filas > 0 || p.sinCuenta)
                 perdidasSinRowid << p;
             if (raras > 0)
@@ -2338,7 +2512,7 @@ bool Recupera(Conexion& c, const QString& destino, Informe& inf, LibroFilas& lib
                 && !std::binary_search(copiadas[size_t(t)].begin(), copiadas[size_t(t)].end(), f.rowid))
                 inserta(t, f);
         },
-        cortada, [&] { archivo.Alivia(); }, diario);
+        cortada, [&] { archivo.Alivia(); }, diario, hojasSinRowid);
     if (libro.Fallido() || !escribe(QStringLiteral("commit;")))
         return falla();
     // The engine copied the records of the page a file cut short ends in as
@@ -2356,6 +2530,33 @@ bool Recupera(Conexion& c, const QString& destino, Informe& inf, LibroFilas& lib
                     d->filas = std::min(d->filas + n, copiadasSinRowid.value(o.raiz));
                 break;
             }
+    // Outside a transaction: it reads the damaged file through the engine.
+    for (const PaginasBD::Informe::Hojas& h : paginas.hojas) {
+        const auto o = std::find_if(objetos.cbegin(), objetos.cend(),
+                                    [&](const Objeto& x) { return x.sinRowid && x.motor && x.raiz == h.raiz; });
+        if (o == objetos.cend())
+            continue;
+        long long puestas = 0, aparte = 0;
+        if (!PonHojasSinRowid(c, *o, h.registros, libro, destino, desordenadas, puestas, aparte))
+            return falla();
+        inf.filasRecuperadas += puestas;
+        if (puestas > 0) {
+            auto d = std::find_if(dudosasSinRowid.begin(), dudosasSinRowid.end(),
+                                  [&](const Dudosas& x) { return x.tabla == o->nombre; });
+            if (d == dudosasSinRowid.end())
+                dudosasSinRowid.append({o->nombre, puestas});
+            else
+                d->filas += puestas;
+        }
+        // Only the cells nobody could read are still told lost.
+        for (qsizetype i = 0; i < perdidasSinRowid.size(); ++i)
+            if (perdidasSinRowid[i].tabla == o->nombre && !perdidasSinRowid[i].sinCuenta) {
+                perdidasSinRowid[i].filas = std::max(0LL, perdidasSinRowid[i].filas - puestas - aparte);
+                if (perdidasSinRowid[i].filas == 0)
+                    perdidasSinRowid.removeAt(i);
+                break;
+            }
+    }
     // Outside the transaction: it reads the damaged file's counters through
     // the engine.
     std::vector<QSet<std::int64_t>> devolver;

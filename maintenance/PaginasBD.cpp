@@ -648,8 +648,10 @@ public:
         return alcance_[p] >= 0 ? std::vector<int>{alcance_[p]} : std::vector<int>{};
     }
 
-    // Marks an index tree; entradas, when given, gathers what it holds.
-    void RecorreIndice(std::uint32_t raiz, Entradas* entradas = nullptr, int profundidad = 0)
+    // Marks an index tree; entradas, when given, gathers what it holds;
+    // hojas, the records of its leaves that decode whole.
+    void RecorreIndice(std::uint32_t raiz, Entradas* entradas = nullptr, int profundidad = 0,
+                       std::vector<Informe::RegistroHoja>* hojas = nullptr)
     {
         auto rota = [&] {
             if (entradas)
@@ -688,17 +690,24 @@ public:
                     continue;
                 }
                 if (profundidad < kProfundidadMaxima)
-                    RecorreIndice(Entero32(Pagina(raiz) + pos), entradas, profundidad + 1);
+                    RecorreIndice(Entero32(Pagina(raiz) + pos), entradas, profundidad + 1, hojas);
                 else
                     rota();
                 pos += 4;
             }
             std::int64_t carga = 0;
             QByteArray bytes;
+            const bool hoja = hojas && tipo == 10;
             if (!Varint(raiz, pos, carga) || carga < 0 || carga > 1000000000
-                || !MarcaDesbordamiento(raiz, pos, carga, false, entradas ? &bytes : nullptr)) {
+                || !MarcaDesbordamiento(raiz, pos, carga, false, entradas || hoja ? &bytes : nullptr)) {
                 rota();
                 continue;
+            }
+            if (hoja) {
+                Informe::RegistroHoja r;
+                r.pagina = raiz;
+                if (Registro(bytes, r.valores, int(codificacion_)))
+                    hojas->push_back(std::move(r));
             }
             if (!entradas)
                 continue;
@@ -712,7 +721,7 @@ public:
         }
         if (tipo == 2) {
             if (profundidad < kProfundidadMaxima)
-                RecorreIndice(Entero32(p + 8), entradas, profundidad + 1);
+                RecorreIndice(Entero32(p + 8), entradas, profundidad + 1, hojas);
             else
                 rota();
         }
@@ -2549,7 +2558,7 @@ bool VersionSuelta(QByteArrayView archivo, int& mayor, int& menor, const std::fu
 
 Informe Lee(QByteArrayView archivo, const QList<Tabla>& tablas, const QList<std::uint32_t>& indices,
             const std::function<void(int tabla, const Fila&)>& fila, std::uint32_t cortada,
-            const std::function<void()>& alivia, const QString& diario)
+            const std::function<void()>& alivia, const QString& diario, const QList<std::uint32_t>& hojas)
 {
     Informe inf;
     const size_t n = size_t(tablas.size());
@@ -2592,7 +2601,12 @@ Informe Lee(QByteArrayView archivo, const QList<Tabla>& tablas, const QList<std:
     for (std::uint32_t r : indices) {
         const std::uint32_t cortada = a.Parcial();
         const bool antes = cortada && a.UsoDe(cortada) != Libre;
-        a.RecorreIndice(r);
+        std::vector<Informe::RegistroHoja>* registros = nullptr;
+        if (hojas.contains(r)) {
+            inf.hojas.push_back({r, {}});
+            registros = &inf.hojas.back().registros;
+        }
+        a.RecorreIndice(r, nullptr, 0, registros);
         if (cortada && !antes && a.UsoDe(cortada) != Libre) {
             inf.indiceCortado = r;
             inf.registrosCortados = a.Registros(cortada);

@@ -170,6 +170,19 @@ struct Informe {
     // 0 when none.
     std::uint32_t indiceCortado = 0;
     std::int64_t registrosCortados = 0;
+    // The records that decode whole on the leaves of each tree of keys asked
+    // for (hojas, given to Lee), in the order its tree holds them, each with
+    // its leaf: the rows of a table without row numbers that the engine's
+    // reads in key order stop short of, when damage lies on both sides.
+    struct RegistroHoja {
+        std::uint32_t pagina = 0;
+        std::vector<Valor> valores;
+    };
+    struct Hojas {
+        std::uint32_t raiz = 0;
+        std::vector<RegistroHoja> registros;
+    };
+    std::vector<Hojas> hojas;
 };
 
 // The engine's variable-length integer at pos, read no further than fin;
@@ -210,8 +223,10 @@ bool VersionSuelta(QByteArrayView archivo, int& mayor, int& menor, const std::fu
 // let go of the memory they take (a mapping's pages, which stay valid and
 // are read again from the file when next touched). diario: the write-ahead
 // log beside the file (its path), whose older copies of pages bound the
-// counters of keys too where the counters' table is damaged.
+// counters of keys too where the counters' table is damaged. hojas: roots
+// among indices whose leaves' records the Informe keeps (see Hojas).
 Informe Lee(QByteArrayView archivo, const QList<Tabla>& tablas, const QList<std::uint32_t>& indices,
             const std::function<void(int tabla, const Fila&)>& fila, std::uint32_t cortada = 0,
-            const std::function<void()>& alivia = {}, const QString& diario = {});
+            const std::function<void()>& alivia = {}, const QString& diario = {},
+            const QList<std::uint32_t>& hojas = {});
 }

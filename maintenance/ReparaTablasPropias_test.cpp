@@ -372,4 +372,65 @@ TEST_F(ReparaTablasPropias, LasFilasDeLaPaginaCortadaSinNumerosDeFilaSeDicen)
         EXPECT_LT(dichas, 4096 / 40) << registro.join(u'\n').toStdString();
     }
 }
+// Two cells of one leaf of a teacher's table without row numbers written
+// over so that the engine stops at them reading in either direction: the
+// rows between them it still reads by their keys. Each such row is back in
+// its table or kept apart, never dropped; a row between them whose key was
+// written over, sound but out of order, is never copied under that key.
+TEST_F(ReparaTablasPropias, LasFilasEntreDosCeldasDañadasDeUnaHojaSinNumerosDeFilaNoSePierden)
+{
+    struct Caso {
+        int primera, ultima; // the cells written over, from each end of the leaf
+        int cambiada;        // a cell between them whose key reads 30000; -1: none
+    } const casos[] = {{1, 1, -1}, {0, 0, -1}, {3, 2, 8}};
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(QStringLiteral("%1 %2 %3").arg(caso.primera).arg(caso.ultima).arg(caso.cambiada).toStdString());
+        const QString bd = Copia("create table MisClaves (Id INTEGER PRIMARY KEY, Alumno TEXT, Valor TEXT) without rowid;"
+                                 "with recursive n(i) as (select 1 union all select i + 1 from n where i < 800) "
+                                 "insert into MisClaves select 7 * i, 'Alumno ' || i, hex(randomblob(20)) from n;");
+        const qint64 hoja = Enteros(bd, QStringLiteral("select pageno from dbstat where name = 'MisClaves' and pagetype = "
+                                                       "'leaf' order by path limit 1 offset 5;")).value(0);
+        ASSERT_GT(hoja, 1);
+        const Contenido antes = LeeContenido(bd);
+        QByteArray pagina;
+        {
+            QFile f(bd);
+            ASSERT_TRUE(f.open(QIODevice::ReadOnly) && f.seek((hoja - 1) * 4096));
+            pagina = f.read(4096);
+        }
+        const int n = qFromBigEndian<quint16>(pagina.constData() + 3);
+        ASSERT_GT(n, 20);
+        auto celda = [&](int i) { return qint64(qFromBigEndian<quint16>(pagina.constData() + 8 + 2 * i)); };
+        for (const int i : {caso.primera, n - 1 - caso.ultima})
+            Escribe(bd, (hoja - 1) * 4096 + celda(i), QByteArray(12, '\xff'));
+        // Payload size, header size, three serial types: the key's two bytes next.
+        if (caso.cambiada >= 0) {
+            ASSERT_EQ(pagina.at(celda(caso.cambiada) + 2), 2);
+            Escribe(bd, (hoja - 1) * 4096 + celda(caso.cambiada) + 5, QByteArray("\x75\x30", 2));
+        }
+        const Contenido legibles = ContenidoLegible(bd, antes);
+        ASSERT_GE(antes.value(QStringLiteral("MisClaves")).size() - legibles.value(QStringLiteral("MisClaves")).size(), 2);
+        ASSERT_LT(antes.value(QStringLiteral("MisClaves")).size() - legibles.value(QStringLiteral("MisClaves")).size(), n);
+        const ArchivoBD::Informe inf = ArchivoBD::Repara(bd);
+        ASSERT_EQ(inf.resultado, ArchivoBD::Resultado::Reparado) << inf.motivo.toStdString();
+        const QList<Apartada> apartadas = Apartadas(bd);
+        const Balance b = Compara(antes, legibles, LeeContenido(bd), apartadas);
+        const QString lineas = Lineas(inf);
+        EXPECT_EQ(b.perdidas.join(u' ').toStdString(), "") << lineas.toStdString();
+        EXPECT_EQ(b.ajenas.join(u' ').toStdString(), "") << lineas.toStdString();
+        EXPECT_EQ(b.cambiadas.join(u' ').toStdString(), "") << lineas.toStdString();
+        // The row whose key was written over is kept apart, never copied.
+        const bool cambiadaAparte = std::any_of(apartadas.cbegin(), apartadas.cend(), [](const Apartada& a) {
+            return a.tablas == QStringList{QStringLiteral("MisClaves")} && a.valores.value(0) == QLatin1String("30000");
+        });
+        EXPECT_EQ(cambiadaAparte, caso.cambiada >= 0) << lineas.toStdString();
+        // Only the two cells written over are told lost; the rows between
+        // them the copy did not reach, as recovered from a damaged page.
+        EXPECT_TRUE(lineas.contains(QStringLiteral("Tabla MisClaves: se perdieron hasta 2 filas.")))
+            << lineas.toStdString();
+        EXPECT_TRUE(lineas.contains(
+            QRegularExpression(QStringLiteral("Tabla MisClaves: \\d+ filas se recuperaron de páginas dañadas"))))
+            << lineas.toStdString();
+    }
+}
 } // namespace
