@@ -749,6 +749,158 @@ TEST_F(FilasBorradasYContadores, UnaCeldaConSuLargoEscritoEncimaNoPierdeSuFila)
     EXPECT_GE(cortadas, 15);
 }
 
+// A live leaf two cells of which were deleted as the engine deletes them,
+// their bytes left where they lay: the cell at the content's start (the
+// start moved past it), or two cells side by side (one free block, the
+// second cell's bytes whole inside it). Then a live cell's pointer written
+// over to name the deleted bytes, with their length also written over,
+// larger, and the cell before them made unreadable. In the leaf's place in
+// its tree, and cut off from it (see UnaCeldaConSuLargoEscritoEncimaNoPierdeSuFila).
+// The row a damaged pointer names among a leaf's free bytes may be a deleted
+// one's (the pointer written over) or a live one's (the header or the free
+// list written over): it goes into no table; read whole, it is kept apart.
+// The live row the pointer led to is told lost.
+TEST_F(FilasBorradasYContadores, UnPunteroEscritoHaciaBytesBorradosNoDevuelveSuFila)
+{
+    const QString tabla = QStringLiteral("PregTest");
+    enum Donde { EnElHueco, EnUnBloqueLibre };
+    int cortadas = 0;
+    for (const Base& b : bases_)
+        for (const bool cortada : {false, true})
+            for (const Donde donde : {EnElHueco, EnUnBloqueLibre})
+                for (const bool largo : {false, true}) {
+                    SCOPED_TRACE(QStringLiteral("%1 %2 %3%4%5")
+                                     .arg(b.tp)
+                                     .arg(b.wal ? "wal" : "delete")
+                                     .arg(donde == EnElHueco ? "en el hueco" : "en un bloque libre")
+                                     .arg(largo ? ", su largo escrito encima" : "")
+                                     .arg(cortada ? ", la hoja cortada de su árbol" : "")
+                                     .toStdString());
+                    QTemporaryDir aqui;
+                    const QString bd = aqui.filePath(QStringLiteral("BD.mdb"));
+                    ASSERT_NO_FATAL_FAILURE(Copia(b.ruta, bd));
+                    auto [libre, primera] = HojaLibreEntre(bd, b.tp, 2000, 2600);
+                    if (libre == 0)
+                        std::tie(libre, primera) = HojaLibreEntre(bd, b.tp, 3000, 3400);
+                    // On a log, the leaf's older copies hold the row at the
+                    // content's start live: a loose leaf's rows are weighed
+                    // against them (see CopiasSueltas).
+                    if (cortada && (libre == 0 || (b.wal && donde == EnElHueco)))
+                        continue;
+                    cortadas += cortada;
+                    const auto [padre, enPadre] = PunteroHacia(bd, b.tp, tabla, cortada ? primera : 2700);
+                    ASSERT_GT(padre, 0);
+                    const qint64 hoja = Entero32(PaginaActual(bd, padre, b.tp), enPadre);
+                    QByteArray pagina = PaginaActual(bd, hoja, b.tp);
+                    QList<qint64> claves = ClavesDeHoja(pagina);
+                    pagina.detach();
+                    const unsigned char* d = reinterpret_cast<const unsigned char*>(pagina.constData());
+                    auto celdaDe = [&](qsizetype j) { return (d[8 + 2 * j] << 8) | d[9 + 2 * j]; };
+                    auto tramo = [&](int o) {
+                        qsizetype pos = o;
+                        std::int64_t carga = 0, k = 0;
+                        PaginasBD::LeeVarint(d, pagina.size(), pos, carga);
+                        PaginasBD::LeeVarint(d, pagina.size(), pos, k);
+                        return int(pos - o + carga);
+                    };
+                    const int n = (d[3] << 8) | d[4];
+                    ASSERT_GT(n, 8);
+                    const int inicio = (d[5] << 8) | d[6];
+                    // The cells deleted, by their index in key order.
+                    QList<qsizetype> borradas;
+                    if (donde == EnElHueco) {
+                        for (qsizetype j = 0; j < n; ++j)
+                            if (celdaDe(j) == inicio)
+                                borradas << j;
+                    } else {
+                        for (qsizetype j = 1; j + 1 < n && borradas.isEmpty(); ++j)
+                            for (qsizetype k = 0; k < n; ++k)
+                                if (k != j && celdaDe(k) == celdaDe(j) + tramo(celdaDe(j)) && celdaDe(j) > inicio
+                                    && k > 0 && k + 1 < n && std::abs(k - j) == 1) {
+                                    borradas << j << k; // j lies first: its bytes take the block's header
+                                    break;
+                                }
+                    }
+                    ASSERT_FALSE(borradas.isEmpty());
+                    const qsizetype nombrada = borradas.last();
+                    const int bytes = celdaDe(nombrada);
+                    const qint64 clave = claves[nombrada];
+                    const QStringList valores = b.antes.value(tabla).value(clave);
+                    ASSERT_TRUE(b.antes.value(tabla).contains(clave));
+                    Contenido antes = b.antes;
+                    for (qsizetype j : borradas)
+                        antes[tabla].remove(claves[j]);
+                    if (donde == EnElHueco) {
+                        const int fin = inicio + tramo(inicio);
+                        pagina[5] = char(fin >> 8);
+                        pagina[6] = char(fin);
+                    } else {
+                        const int desde = celdaDe(borradas.first());
+                        const int tamaño = tramo(desde) + tramo(bytes);
+                        int enlace = 1;
+                        for (int f = (d[1] << 8) | d[2]; f && f < desde; f = (d[f] << 8) | d[f + 1])
+                            enlace = f;
+                        pagina[desde] = pagina[enlace];
+                        pagina[desde + 1] = pagina[enlace + 1];
+                        pagina[desde + 2] = char(tamaño >> 8);
+                        pagina[desde + 3] = char(tamaño);
+                        pagina[enlace] = char(desde >> 8);
+                        pagina[enlace + 1] = char(desde);
+                    }
+                    // The pointers go, as the engine takes them out.
+                    QList<qsizetype> orden = borradas;
+                    std::sort(orden.begin(), orden.end(), std::greater<>());
+                    for (qsizetype j : orden) {
+                        pagina.remove(8 + 2 * int(j), 2);
+                        pagina.insert(8 + 2 * (n - 1), QByteArray(2, '\0'));
+                        claves.removeAt(j);
+                    }
+                    d = reinterpret_cast<const unsigned char*>(pagina.constData());
+                    const int quedan = n - int(borradas.size());
+                    pagina[3] = char(quedan >> 8);
+                    pagina[4] = char(quedan);
+                    // The live cell whose place in key order the deleted key
+                    // takes: its pointer names the deleted bytes.
+                    const qsizetype escrita = std::min<qsizetype>(orden.last(), quedan - 1);
+                    ASSERT_TRUE(escrita == quedan - 1 || claves[escrita] > clave);
+                    ASSERT_TRUE(escrita == 0 || claves[escrita - 1] < clave);
+                    const qint64 perdida = claves[escrita];
+                    pagina[8 + 2 * int(escrita)] = char(bytes >> 8);
+                    pagina[9 + 2 * int(escrita)] = char(bytes);
+                    if (largo) {
+                        ASSERT_LT(uchar(pagina[bytes]) + 40, 0x80);
+                        pagina[bytes] = char(uchar(pagina[bytes]) + 40);
+                        // The cell whose bytes end where the deleted ones start,
+                        // made unreadable.
+                        for (qsizetype j = 0; j < quedan; ++j)
+                            if (j != escrita && celdaDe(j) + tramo(celdaDe(j)) == bytes)
+                                pagina[celdaDe(j) + 3] = char(0x7f);
+                    }
+                    EscribePagina(bd, hoja, b.tp, 0, pagina);
+                    if (cortada) {
+                        const qint64 tronco = Entero32(PaginaActual(bd, 1, b.tp), 32);
+                        ASSERT_GT(tronco, 0);
+                        LlevaA(bd, b.tp, padre, enPadre, libre);
+                        EscribePagina(bd, tronco, b.tp, 0, QByteArray(b.tp, '\0'));
+                    }
+                    Reparada r;
+                    ASSERT_NO_FATAL_FAILURE(ReparaYCompara(bd, antes, r));
+                    const std::string registro = r.registro.join(u'\n').toStdString();
+                    EXPECT_FALSE(r.despues.value(tabla).contains(clave)) << clave << "\n" << registro;
+                    if (!largo)
+                        EXPECT_TRUE(std::any_of(
+                            r.apartadas.begin(), r.apartadas.end(),
+                            [&](const Apartada& a) { return a.fila == clave && MismosValores(a.valores, valores); }))
+                            << clave << "\n"
+                            << registro;
+                    // The live row whose pointer was written over is told lost.
+                    EXPECT_EQ(PerdidasSinDecir(antes, r.despues, r.apartadas, r.registro).join(u' ').toStdString(), "")
+                        << perdida << "\n"
+                        << registro;
+                }
+    EXPECT_GE(cortadas, 8);
+}
+
 // Questions handed keys in the write-ahead log, then deleted, and their
 // pages used again by other rows: only older copies of pages in the log
 // (frames a later one replaced) still hold those keys, and the counters'

@@ -855,7 +855,8 @@ public:
         bool dañada = !Cuadra(p);
         for (int i = 0; i < n; ++i) {
             Fila f;
-            if (!CeldaHoja(p, celdas, i, f, nullptr) || f.dañada || f.rowid <= anterior)
+            if (!CeldaHoja(p, celdas, i, f, nullptr) || f.dañada || f.rowid <= anterior
+                || EnLoLibre(p, (celdas[2 * i] << 8) | celdas[2 * i + 1]))
                 return false;
             anterior = f.rowid;
             f.pagina = p;
@@ -892,13 +893,19 @@ public:
         const unsigned char* celdas = Celdas(p, n);
         if (!celdas || n == 0)
             return false;
-        std::vector<Fila> leidas;
+        std::vector<Fila> leidas, libres;
         bool escrita = false;
         for (int i = 0; i < n; ++i) {
             Fila f;
             if (CeldaHoja(p, celdas, i, f, nullptr)) {
-                escrita = escrita || f.dañada;
                 f.pagina = p;
+                // Kept apart, and the live row its pointer led to told lost.
+                if (EnLoLibre(p, (celdas[2 * i] << 8) | celdas[2 * i + 1])) {
+                    f.dañada = true;
+                    libres.push_back(std::move(f));
+                    continue;
+                }
+                escrita = escrita || f.dañada;
                 leidas.push_back(std::move(f));
             }
         }
@@ -915,7 +922,11 @@ public:
             }
         entera = filas.size() - antes == size_t(n) && !escrita;
         if (fuera)
-            *fuera = std::int64_t(n) - std::int64_t(filas.size() - antes);
+            *fuera = std::int64_t(n) - std::int64_t(filas.size() - antes)
+                     + (desordenadas ? std::int64_t(libres.size()) : 0);
+        if (desordenadas)
+            for (Fila& f : libres)
+                desordenadas->push_back(std::move(f));
         dañada = dañada || !entera;
         for (size_t i = antes; i < filas.size(); ++i)
             filas[i].dañada = dañada;
@@ -1598,6 +1609,65 @@ private:
         return true;
     }
 
+    // Whether the cell at o of a leaf that does not add up lies among its
+    // free bytes, where a deleted row's cell stays whole: it alone below
+    // where the content starts, wholly, or inside a free block. Its pointer
+    // may be the one written over (the row there is a deleted one, the live
+    // one lost) or the page's header or free list: nothing tells which.
+    bool EnLoLibre(std::uint32_t p, int o) const
+    {
+        if (p == sanaVista_)
+            return false;
+        auto e = libres_.find(p);
+        if (e == libres_.end()) {
+            if (Cuadra(p)) {
+                sanaVista_ = p;
+                return false;
+            }
+            e = libres_.try_emplace(p).first;
+            Libres& l = e->second;
+            const unsigned char* pag = Pagina(p);
+            const unsigned char* d = pag + Cabecera(p);
+            int n = 0;
+            const unsigned char* celdas = Celdas(p, n);
+            int inicio = (d[5] << 8) | d[6];
+            if (inicio == 0)
+                inicio = 65536;
+            // A start the header cannot hold tells nothing of any cell.
+            if (celdas && inicio >= Cabecera(p) + 8 + 2 * n && inicio <= util_) {
+                int bajo = -1, cuantas = 0;
+                for (int i = 0; i < n; ++i) {
+                    const int c = (celdas[2 * i] << 8) | celdas[2 * i + 1];
+                    if (c < inicio && ++cuantas == 1)
+                        bajo = c;
+                }
+                int pos = bajo;
+                std::int64_t carga = 0, rowid = 0;
+                if (cuantas == 1 && Varint(p, pos, carga) && carga >= 0 && carga <= 1000000000 && Varint(p, pos, rowid)
+                    && carga == Local(carga, true) && pos + carga <= inicio)
+                    l.bajo = bajo;
+            }
+            for (int f = (d[1] << 8) | d[2], vistos = 0; f && f >= inicio && f + 4 <= util_ && vistos <= util_ / 4;
+                 ++vistos) {
+                const int tamaño = (pag[f + 2] << 8) | pag[f + 3];
+                const int siguiente = (pag[f] << 8) | pag[f + 1];
+                if (tamaño < 4 || f + tamaño > util_)
+                    break;
+                l.bloques.emplace_back(f, f + tamaño);
+                if (siguiente && siguiente < f + tamaño)
+                    break;
+                f = siguiente;
+            }
+        }
+        const Libres& l = e->second;
+        if (o == l.bajo)
+            return true;
+        // Listed blocks rise and do not overlap.
+        const auto k = std::upper_bound(l.bloques.begin(), l.bloques.end(), o,
+                                        [](int x, const std::pair<int, int>& b) { return x < b.first; });
+        return k != l.bloques.begin() && o > (k - 1)->first && o < (k - 1)->second;
+    }
+
     // A cell whose payload's length alone was written over, larger: its
     // record reads whole from the start of that payload, with bytes left
     // over, and with the record's own length the page's cells fill its
@@ -2085,11 +2155,21 @@ private:
             bool escrita = false;
             // The rows whose overflow the cut reached: the leaf itself sound.
             std::vector<bool> enElCorte;
+            std::vector<Fila> libres;
             for (int i = 0; i < n; ++i) {
                 Fila f;
                 desb.clear();
                 if (!CeldaHoja(p, celdas, i, f, &desb)) {
                     ++ilegibles;
+                    continue;
+                }
+                // Not shown to be this table's: kept apart, the row stored
+                // where its pointer led told lost (see Aparta).
+                if (EnLoLibre(p, (celdas[2 * i] << 8) | celdas[2 * i + 1])) {
+                    escrita = true;
+                    desbordadas.insert(desbordadas.end(), desb.begin(), desb.end());
+                    f.pagina = p;
+                    libres.push_back(std::move(f));
                     continue;
                 }
                 const bool corte = f.dañada && std::find(desb.begin(), desb.end(), parcial_) != desb.end();
@@ -2136,6 +2216,8 @@ private:
             }
             if (sinCuenta)
                 inf_.huecos[tabla_].append({desde, hasta, abierto});
+            for (Fila& f : libres)
+                Aparta(f);
             // A divider written over moves the range the parent gives, the
             // leaf itself sound: a key past the range is kept where it lies
             // between the keys read on either side, every leaf between read
@@ -2249,6 +2331,16 @@ private:
     // The spans of the leaves a cell whose length was written over was
     // weighed on (see CuadraCon).
     mutable std::unordered_map<std::uint32_t, Tramos> tramos_;
+    // Per leaf that does not add up a cell of which was read (see
+    // EnLoLibre): the one cell that starts below its content (-1: none, or
+    // more than one), and its free blocks as listed while the list holds.
+    // The last leaf that adds up is kept alone: its cells are read in a row.
+    struct Libres {
+        int bajo = -1;
+        std::vector<std::pair<int, int>> bloques;
+    };
+    mutable std::unordered_map<std::uint32_t, Libres> libres_;
+    mutable std::uint32_t sanaVista_ = 0;
     // Per loose interior page and page in whose place it may have lain:
     // whether the count leaves either live (see Intercambiable).
     std::unordered_map<std::uint64_t, bool> intercambios_;
