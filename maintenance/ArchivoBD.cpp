@@ -2691,9 +2691,20 @@ bool Recupera(Conexion& c, const QString& destino, Informe& inf, LibroFilas& lib
                    : std::max(leido,
                               Escalar(c, QStringLiteral("select max(rowid) from nuevo.%1;").arg(Citado(tabla)), 0));
     };
-    for (const PaginasBD::Tabla& t : std::as_const(tablas))
-        if (conContador.contains(t.nombre) && (!contadoresFiables || menores.contains(t.nombre)))
-            inf.contadores.append({t.nombre, std::max(contador(t.nombre), 0LL)});
+    for (qsizetype t = 0; t < tablas.size(); ++t) {
+        const QString& nombre = tablas[t].nombre;
+        if (!conContador.contains(nombre) || (contadoresFiables && !menores.contains(nombre)))
+            continue;
+        const long long valor = std::max(contador(nombre), 0LL);
+        // No key of it anywhere in the file, no counter of it read, its tree
+        // read whole and empty: it never gave a key that could be given
+        // again, and a line saying its counter was rebuilt at 0 tells
+        // nothing. One that lost rows is told.
+        if (valor == 0 && paginas.claveMayor[size_t(t)] == 0 && !paginas.dañada[size_t(t)]
+            && leidos.value(nombre, -1) < 0 && contador(nombre, "main") < 0)
+            continue;
+        inf.contadores.append({nombre, valor});
+    }
     // The keys of the rows kept apart, by each table they may be of: a row
     // kept apart is not also told as lost.
     std::vector<std::vector<std::int64_t>> aparte(size_t(tablas.size()));

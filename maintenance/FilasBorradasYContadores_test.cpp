@@ -253,7 +253,7 @@ void Daña(const Base& b, const QString& bd, const Caso& c)
         const QList<qint64> hojas =
             Enteros(bd, QStringLiteral("select pageno from dbstat where name = '%1' and pagetype = 'leaf' order by "
                                        "path;").arg(QString::fromUtf8(c.tabla)));
-        ASSERT_GT(hojas.size(), 1);
+        ASSERT_GT(hojas.size(), c.daño == Daño::ContadorMenorYUltimaHoja ? 1 : 0);
         if (c.daño == Daño::ContadorMenorYUltimaHoja) {
             // The table's counter in its cell written over with a number
             // below the keys its other leaves keep, in as many bytes.
@@ -341,6 +341,21 @@ protected:
                 EXPECT_TRUE(todo.contains(QStringLiteral("Tabla %1: su contador de claves estaba dañado; se ha rehecho en %2")
                                               .arg(QString::fromUtf8(caso.tabla))
                                               .arg(contadores.value(QString::fromUtf8(caso.tabla)))));
+            // With the counters' page lost, each table that gave a key is
+            // told its counter rebuilt; one that never gave any (no key in
+            // the file, its tree whole and empty) is not, unless it lost rows.
+            if (caso.daño == Daño::Contadores || caso.daño == Daño::ContadoresYUltimaHoja)
+                for (auto c = b.contadores.cbegin(); c != b.contadores.cend(); ++c)
+                    if (c.value() > 0)
+                        EXPECT_TRUE(todo.contains(QStringLiteral("Tabla %1: su contador de claves estaba dañado; se ha "
+                                                                 "rehecho en ").arg(c.key())))
+                            << c.key().toStdString();
+            static const QRegularExpression enCero(
+                QStringLiteral("^Tabla (\\S+): su contador de claves estaba dañado; se ha rehecho en 0,"));
+            for (const QString& l : registro)
+                if (const auto m = enCero.match(l); m.hasMatch())
+                    EXPECT_FALSE(registro.filter(QStringLiteral("Tabla %1: se perdi").arg(m.captured(1))).isEmpty())
+                        << l.toStdString();
             // Its last rows lost with its counter: how many cannot be told.
             if (caso.tabla && !caso.conIndice)
                 EXPECT_TRUE(registro.contains(QStringLiteral("Tabla %1: se perdieron filas, y no se puede saber cuántas.")
@@ -546,6 +561,8 @@ TEST_F(FilasBorradasYContadores, SinContadoresNiLaUltimaHojaNoSePierdenFilasSinD
     Prueba({Daño::ContadoresYUltimaHoja, "contadores y última hoja", "Preguntas"});
     Prueba({Daño::ContadoresYUltimaHoja, "contadores y última hoja", "Alumnos"});
     Prueba({Daño::ContadoresYUltimaHoja, "contadores y última hoja", "PregTest", true});
+    // Its one leaf: every row it had, its counter and its keys gone.
+    Prueba({Daño::ContadoresYUltimaHoja, "contadores y su única hoja", "TiposTest"});
 }
 
 // A table's counter written over, lower than keys its sound leaves keep (a

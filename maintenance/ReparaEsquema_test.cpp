@@ -8,6 +8,7 @@
 #include "maintenance/ArchivoBD.h"
 #include "maintenance/ReparaFilasPrueba.h"
 
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -166,10 +167,18 @@ TEST_F(ReparaEsquema, CadaPaginaDeLaListaDeTablasPerdida)
             const QString bd = CopiaSinPagina(b, p);
             const ArchivoBD::Informe inf = Repara(bd, b.antes, true);
             // Rows that may be of a table the list lost say so in words, and
-            // so do those that may be of one of the engine's own tables.
-            for (const QString& l : ArchivoBD::Registro(inf)) {
+            // so do those that may be of one of the engine's own tables. A
+            // counter rebuilt at 0 is told only of a table that lost rows:
+            // one that never gave a key has nothing to be told.
+            static const QRegularExpression enCero(
+                QStringLiteral("^Tabla (\\S+): su contador de claves estaba dañado; se ha rehecho en 0,"));
+            const QStringList registro = ArchivoBD::Registro(inf);
+            for (const QString& l : registro) {
                 EXPECT_FALSE(l.contains(QStringLiteral("(tabla sin descripción)"))) << l.toStdString();
                 EXPECT_FALSE(l.contains(QStringLiteral("sqlite_"), Qt::CaseInsensitive)) << l.toStdString();
+                if (const auto m = enCero.match(l); m.hasMatch())
+                    EXPECT_FALSE(registro.filter(QStringLiteral("Tabla %1: se perdi").arg(m.captured(1))).isEmpty())
+                        << l.toStdString();
             }
         }
     }
