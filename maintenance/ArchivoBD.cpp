@@ -38,6 +38,7 @@
 #include <memory>
 #include <optional>
 #include <tuple>
+#include <type_traits>
 #include <sqlite3.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -3561,6 +3562,66 @@ static bool HazEnSuArchivo(const QString& archivo, const QList<Objeto>& objetos,
     return true;
 }
 
+// The tables the engine keeps a text index in (sombras, as it tells them)
+// named in the report by the text index, as the check names them: the
+// teacher made the one, the engine the others. Only its content table holds
+// the teacher's rows: what the others lost or read from damaged pages is its
+// index's, which the lines of the index made again (or to be) tell, and is
+// not told as rows of it. virtuales: every virtual table; deTexto: the text
+// indexes.
+static void NombraPorSuTablaDeTexto(Informe& inf, const QStringList& virtuales, const QStringList& deTexto,
+                                    const QStringList& sombras)
+{
+    // The text index a table is kept for, by the longest name it begins
+    // with; empty for any other.
+    auto suya = [&](const QString& t) {
+        QString de;
+        if (NombresMotor::Contiene(sombras, t))
+            for (const QString& v : virtuales)
+                if (v.size() > de.size() && NombresMotor::EmpiezaPor(t, QString(v + u'_')))
+                    de = v;
+        return NombresMotor::Contiene(deTexto, de) ? de : QString();
+    };
+    auto delIndice = [&](const QString& t, const QString& de) {
+        return !NombresMotor::Mismo(t, QString(de + QStringLiteral("_content")))
+               && (NombresMotor::Contiene(inf.textosRehechos, de) || NombresMotor::Contiene(inf.textosPorRehacer, de));
+    };
+    // Each told once under its text index: the counts added.
+    auto nombra = [&](auto& lista, bool sinIndice) {
+        std::remove_reference_t<decltype(lista)> r;
+        for (auto x : lista) {
+            const QString de = suya(x.tabla);
+            if (de.isEmpty()) {
+                r << x;
+                continue;
+            }
+            if (sinIndice && delIndice(x.tabla, de))
+                continue;
+            x.tabla = de;
+            const auto igual = std::find_if(r.begin(), r.end(), [&](const auto& y) { return y.tabla == de; });
+            if (igual == r.end()) {
+                r << x;
+                continue;
+            }
+            igual->filas += x.filas;
+            if constexpr (std::is_same_v<decltype(x), Perdida>)
+                igual->sinCuenta = igual->sinCuenta || x.sinCuenta;
+        }
+        lista = r;
+    };
+    nombra(inf.perdidas, true);
+    nombra(inf.dudosas, true);
+    // Kept apart, in the table of rows kept apart: told, whichever table.
+    nombra(inf.fueraDeOrden, false);
+    for (Apartadas& a : inf.apartadas) {
+        QStringList tablas;
+        for (const QString& t : std::as_const(a.tablas))
+            if (const QString de = suya(t); !tablas.contains(de.isEmpty() ? t : de))
+                tablas << (de.isEmpty() ? t : de);
+        a.tablas = tablas;
+    }
+}
+
 // A text index (a virtual table of the engine's full-text modules) keeps
 // its rows and its index of them in tables of its own, copied as any
 // other: a lost page of one leaves the index listing rows that are gone, or
@@ -3577,14 +3638,16 @@ static bool RehaceIndicesDeTexto(const QString& archivo, Informe& inf, LibroFila
     static const QRegularExpression modulo(QStringLiteral("^\\s*CREATE\\s+VIRTUAL\\s+TABLE\\b.*\\bUSING\\s+fts[345]\\b"),
                                            QRegularExpression::CaseInsensitiveOption
                                                | QRegularExpression::DotMatchesEverythingOption);
-    QStringList tablas, sombras;
+    QStringList tablas, sombras, virtuales;
     sqlite3_stmt* st = nullptr;
     if (sqlite3_prepare_v2(c.db, "select name, sql from sqlite_master where type = 'table' and rootpage = 0;", -1, &st,
                            nullptr)
         == SQLITE_OK)
-        while (sqlite3_step(st) == SQLITE_ROW)
+        while (sqlite3_step(st) == SQLITE_ROW) {
+            virtuales << TextoColumna(st, 0);
             if (modulo.match(TextoColumna(st, 1)).hasMatch())
                 tablas << TextoColumna(st, 0);
+        }
     sqlite3_finalize(st);
     Columna(c.db, QStringLiteral("select name from pragma_table_list where schema = 'main' and type = 'shadow';"),
             sombras);
@@ -3614,6 +3677,7 @@ static bool RehaceIndicesDeTexto(const QString& archivo, Informe& inf, LibroFila
                 libro.Dejadas(i.key(), -cambio);
         }
     }
+    NombraPorSuTablaDeTexto(inf, virtuales, tablas, sombras);
     return true;
 }
 

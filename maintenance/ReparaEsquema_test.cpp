@@ -702,36 +702,60 @@ TEST_F(ReparaEsquema, UnaVistaConLaDescripcionDañadaNoEsUnArchivoSano)
 } // namespace
 
 namespace {
-// A teacher's text index whose rows lost a page: the index made again from
-// the rows left, which every search then finds, and told.
+// A teacher's text index that lost a page of its rows, or of the tables
+// its index is kept in: the index made again from the rows left, which
+// every search then finds, and told. The report names the text index the
+// teacher made, as the check does, never the tables the engine keeps it
+// in; only a page of its rows loses rows of it.
 TEST_F(ReparaEsquema, UnIndiceDeTextoConFilasPerdidasSeRehace)
 {
-    for (const BaseEsquema& b : bases_) {
-        SCOPED_TRACE(Nombre(b).toStdString());
-        const QString bd = Copia(b);
-        // Out of write-ahead mode, so that the pages damaged are the file's.
-        EjecutaEn(bd, "create virtual table Apuntes using fts5(texto);"
-                      "with recursive n(i) as (select 1 union all select i + 1 from n where i < 400) "
-                      "insert into Apuntes (rowid, texto) select i, 'apunte ' || i || ' de álgebra ' || "
-                      "hex(randomblob(40)) from n;");
-        const QList<qint64> hojas = PaginasDeTabla(bd, QStringLiteral("Apuntes_content"), QStringLiteral("leaf"));
-        ASSERT_GT(hojas.size(), 2);
-        DañaPagina(bd, hojas[hojas.size() / 2], '\0', b.tp);
-        const ArchivoBD::Informe inf = ArchivoBD::Repara(bd);
-        ASSERT_EQ(inf.resultado, ArchivoBD::Resultado::Reparado) << inf.motivo.toStdString();
-        EXPECT_EQ(inf.textosRehechos, QStringList{QStringLiteral("Apuntes")});
-        sqlite3* db = nullptr;
-        ASSERT_EQ(sqlite3_open(QFile::encodeName(bd).constData(), &db), SQLITE_OK);
-        EXPECT_EQ(sqlite3_exec(db, "insert into Apuntes (Apuntes) values ('integrity-check');", nullptr, nullptr,
-                               nullptr),
-                  SQLITE_OK)
-            << sqlite3_errmsg(db);
-        sqlite3_close(db);
-        const QList<qint64> filas = Enteros(bd, QStringLiteral("select count(*) from Apuntes_content;"));
-        ASSERT_EQ(filas.size(), 1);
-        EXPECT_LT(filas[0], 400);
-        EXPECT_EQ(Enteros(bd, QStringLiteral("select count(*) from Apuntes where Apuntes match 'álgebra';")), filas);
-    }
+    struct Caso {
+        const char* tabla; // the one whose page is lost
+        bool pierdeFilas;
+    };
+    const Caso casos[] = {{"Apuntes_content", true}, {"Apuntes_data", false}, {"Apuntes_docsize", false}};
+    static const QRegularExpression perdidas(QStringLiteral("^Tabla Apuntes: se perdi\\S+ hasta (\\d+) filas?\\.$"));
+    for (const BaseEsquema& b : bases_)
+        for (const Caso& caso : casos) {
+            SCOPED_TRACE((Nombre(b) + u' ' + QLatin1String(caso.tabla)).toStdString());
+            const QString bd = Copia(b);
+            // Out of write-ahead mode, so that the pages damaged are the file's.
+            EjecutaEn(bd, "create virtual table Apuntes using fts5(texto);"
+                          "with recursive n(i) as (select 1 union all select i + 1 from n where i < 400) "
+                          "insert into Apuntes (rowid, texto) select i, 'apunte ' || i || ' de álgebra ' || "
+                          "hex(randomblob(40)) from n;");
+            const QList<qint64> hojas = PaginasDeTabla(bd, QLatin1String(caso.tabla), QStringLiteral("leaf"));
+            ASSERT_FALSE(hojas.isEmpty());
+            DañaPagina(bd, hojas[hojas.size() / 2], '\0', b.tp);
+            const ArchivoBD::Informe inf = ArchivoBD::Repara(bd);
+            ASSERT_EQ(inf.resultado, ArchivoBD::Resultado::Reparado) << inf.motivo.toStdString();
+            EXPECT_EQ(inf.textosRehechos, QStringList{QStringLiteral("Apuntes")});
+            sqlite3* db = nullptr;
+            ASSERT_EQ(sqlite3_open(QFile::encodeName(bd).constData(), &db), SQLITE_OK);
+            EXPECT_EQ(sqlite3_exec(db, "insert into Apuntes (Apuntes) values ('integrity-check');", nullptr, nullptr,
+                                   nullptr),
+                      SQLITE_OK)
+                << sqlite3_errmsg(db);
+            sqlite3_close(db);
+            const QList<qint64> filas = Enteros(bd, QStringLiteral("select count(*) from Apuntes_content;"));
+            ASSERT_EQ(filas.size(), 1);
+            EXPECT_EQ(filas[0] < 400, caso.pierdeFilas) << filas[0];
+            EXPECT_EQ(Enteros(bd, QStringLiteral("select count(*) from Apuntes where Apuntes match 'álgebra';")), filas);
+            const QStringList registro = ArchivoBD::Registro(inf);
+            const std::string todo = registro.join(u'\n').toStdString();
+            for (const QString& l : registro)
+                EXPECT_FALSE(l.contains(QStringLiteral("Apuntes_"))) << todo;
+            qint64 dichas = 0;
+            for (const QString& l : registro)
+                if (const auto m = perdidas.match(l); m.hasMatch())
+                    dichas += m.captured(1).toLongLong();
+            const bool sinCuenta =
+                registro.contains(QStringLiteral("Tabla Apuntes: se perdieron filas, y no se puede saber cuántas."));
+            if (caso.pierdeFilas)
+                EXPECT_TRUE(sinCuenta || dichas >= 400 - filas[0]) << todo;
+            else
+                EXPECT_TRUE(!sinCuenta && dichas == 0) << todo;
+        }
 }
 } // namespace
 
