@@ -147,9 +147,9 @@ bool RepararBD(const ConfigMantenimiento& c)
 
 bool CompactarBD(const ConfigMantenimiento& c)
 {
-    // ReparaMDB answers True only once it compacted the file itself: a
-    // second compaction would copy the whole bank again and change nothing.
-    return !c.UseODBC || c.BDDSNType == 3;
+    if (!c.UseODBC || c.BDDSNType == 3)
+        return CompactaMDB(c.BDFile);
+    return false;
 }
 
 namespace {
@@ -221,6 +221,17 @@ bool ReparaMDB(const QString& ruta)
     // is the database now.
     if (inf.ConPerdidas()) {
         MsgBoxPlus(kTextoPerdidas, UltimoRegistro().join(u'\n'), kAviso, Consts(46));
+        return false;
+    }
+    return true;
+}
+
+bool CompactaMDB(const QString& ruta)
+{
+    ArchivoBD::Informe inf;
+    inf = EnOtroHilo(kTextoCompactando, [&] { return ArchivoBD::Compacta(ruta); });
+    if (inf.resultado != ArchivoBD::Resultado::Correcto) {
+        MsgBoxPlus(inf.puesta ? kTextoCompactadaSinGuardar : Consts(10), ExplicaFallo(inf, 13), kError, Consts(14));
         return false;
     }
     return true;

@@ -19,6 +19,7 @@ const QStringList& RegistroReparacion();
 // Called with the thread a repair or compaction is to run on, before it is
 // started, for a test to make its start fail.
 std::function<void(QThread&)>& AntesDeArrancarElTrabajo();
+bool CompactaMDB(const QString& ruta);
 bool ReparaMySQL(const ConfigMantenimiento& c);
 
 // The table check of a MySQL server: "check table" on each table and, when

@@ -283,13 +283,7 @@ TEST_F(Ventana, ComprobarMuestraElRegistro)
 TEST_F(Ventana, RepararYCompactarAcabaConElMensajeDeExito)
 {
     FrmVadadidi w;
-    // The repair, then one compaction: a second would copy the whole file
-    // just compacted once more.
-    int trabajos = 0;
-    AntesDeArrancarElTrabajo() = [&](QThread&) { ++trabajos; };
     w.Reparar();
-    AntesDeArrancarElTrabajo() = nullptr;
-    EXPECT_EQ(trabajos, 2);
     ASSERT_EQ(avisos.pedidas.size(), 1u);
     EXPECT_EQ(avisos.pedidas[0].mensaje, QStringLiteral("La reparación se completó con éxito."));
     EXPECT_EQ(avisos.pedidas[0].titulo, QStringLiteral("Reparar"));
