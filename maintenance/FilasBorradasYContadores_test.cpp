@@ -120,6 +120,17 @@ void LlevaA(const QString& bd, int tp, qint64 padre, int donde, qint64 destino)
     EscribePagina(bd, padre, tp, donde, puntero);
 }
 
+// Leads the child pointer at donde on page padre to the free page libre
+// and zeroes the free list's trunk: the leaf it led to is cut off from its
+// tree, and the free list no longer says which pages are free.
+void CortaDeSuArbol(const QString& bd, int tp, qint64 padre, int donde, qint64 libre)
+{
+    const qint64 tronco = Entero32(PaginaActual(bd, 1, tp), 32);
+    ASSERT_GT(tronco, 0);
+    LlevaA(bd, tp, padre, donde, libre);
+    EscribePagina(bd, tronco, tp, 0, QByteArray(tp, '\0'));
+}
+
 // A damaged file repaired, against its rows before the damage.
 struct Reparada {
     ArchivoBD::Informe inf;
@@ -721,12 +732,8 @@ TEST_F(FilasBorradasYContadores, UnaCeldaConSuLargoEscritoEncimaNoPierdeSuFila)
                     antes[tabla].remove(claves[previa]);
                 }
                 EscribePagina(bd, hoja, b.tp, 0, pagina);
-                if (cortada) {
-                    const qint64 tronco = Entero32(PaginaActual(bd, 1, b.tp), 32);
-                    ASSERT_GT(tronco, 0);
-                    LlevaA(bd, b.tp, padre, donde, libre);
-                    EscribePagina(bd, tronco, b.tp, 0, QByteArray(b.tp, '\0'));
-                }
+                if (cortada)
+                    ASSERT_NO_FATAL_FAILURE(CortaDeSuArbol(bd, b.tp, padre, donde, libre));
                 Reparada r;
                 ASSERT_NO_FATAL_FAILURE(ReparaYCompara(bd, antes, r));
                 const std::string registro = r.registro.join(u'\n').toStdString();
@@ -894,12 +901,8 @@ TEST_F(FilasBorradasYContadores, UnPunteroEscritoHaciaBytesBorradosNoDevuelveSuF
                                 pagina[celdaDe(j) + 3] = char(0x7f);
                     }
                     EscribePagina(bd, hoja, b.tp, 0, pagina);
-                    if (cortada) {
-                        const qint64 tronco = Entero32(PaginaActual(bd, 1, b.tp), 32);
-                        ASSERT_GT(tronco, 0);
-                        LlevaA(bd, b.tp, padre, enPadre, libre);
-                        EscribePagina(bd, tronco, b.tp, 0, QByteArray(b.tp, '\0'));
-                    }
+                    if (cortada)
+                        ASSERT_NO_FATAL_FAILURE(CortaDeSuArbol(bd, b.tp, padre, enPadre, libre));
                     Reparada r;
                     ASSERT_NO_FATAL_FAILURE(ReparaYCompara(bd, antes, r));
                     const std::string registro = r.registro.join(u'\n').toStdString();

@@ -422,7 +422,6 @@ TEST_F(RetencionArchivo, QuienEsperaAlArchivoNoPierdeSuEscrituraNiEstropeaLaNuev
 // removed under it: it is refused, or its write is accepted and in the file.
 TEST_F(RetencionArchivo, NadieBorraElDiarioDeQuienEscribeEnLaNueva)
 {
-    const std::string programa = QCoreApplication::applicationFilePath().toStdString();
     for (const bool reparacion : {true, false}) {
         SCOPED_TRACE(reparacion ? "repair, write-ahead log with frames" : "compaction, write-ahead log with frames");
         Nueva();
@@ -431,21 +430,10 @@ TEST_F(RetencionArchivo, NadieBorraElDiarioDeQuienEscribeEnLaNueva)
         pid_t hijo = -1;
         ArchivoBD::Informe inf;
         gVigilancia.trasElCambio = [&] {
-            const std::string e1 = std::string(kEscritor) + '=' + QFile::encodeName(bd).toStdString();
-            const std::string e2 = std::string(kSenales) + '=' + QFile::encodeName(senales.path()).toStdString();
-            std::vector<char*> envp;
-            for (char** e = environ; *e; ++e)
-                envp.push_back(*e);
-            envp.push_back(const_cast<char*>(e1.c_str()));
-            envp.push_back(const_cast<char*>(e2.c_str()));
-            envp.push_back(nullptr);
-            const std::string filtro = "--gtest_filter=RetencionArchivoHijo.EscribeHastaQueLeDiganQueConfirme";
-            const char* argv[] = {programa.c_str(), filtro.c_str(), nullptr};
-            posix_spawn_file_actions_t acciones;
-            posix_spawn_file_actions_init(&acciones);
-            posix_spawn_file_actions_addopen(&acciones, 1, "/dev/null", O_WRONLY, 0);
-            ASSERT_EQ(::posix_spawn(&hijo, argv[0], &acciones, nullptr, const_cast<char**>(argv), envp.data()), 0);
-            posix_spawn_file_actions_destroy(&acciones);
+            hijo = LanzaEstaPrueba("--gtest_filter=RetencionArchivoHijo.EscribeHastaQueLeDiganQueConfirme",
+                                   {std::string(kEscritor) + '=' + QFile::encodeName(bd).toStdString(),
+                                    std::string(kSenales) + '=' + QFile::encodeName(senales.path()).toStdString()});
+            ASSERT_GT(hijo, 0);
             // Its write begun, or refused, before the operation goes on.
             int estado = 0;
             for (int i = 0; i < 6000 && !QFileInfo::exists(senales.filePath(QStringLiteral("empezada"))); ++i) {

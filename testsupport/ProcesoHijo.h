@@ -1,6 +1,8 @@
 #pragma once
 // A test's work in a child process of its own.
 #include <functional>
+#include <string>
+#include <vector>
 
 // Runs the work in a child process, as another run of a program would, and
 // waits for it: the status waitpid gives (read it with WIFSIGNALED…). A child
@@ -34,6 +36,13 @@ private:
 // number cannot be had (the system does not let it be chosen, or another
 // process took it first): the test then skips.
 int ProcesoConNumero(int numero, const std::function<void()>& trabajo);
+
+// Starts this test program again in a child process that runs only the
+// tests filtro names ("--gtest_filter=…"), with the variables entorno
+// ("NOMBRE=valor") added to its environment and its output dropped: another
+// program doing its part of a test. The caller waits for it. -1 when it
+// cannot be started.
+int LanzaEstaPrueba(const std::string& filtro, const std::vector<std::string>& entorno);
 
 class QString;
 

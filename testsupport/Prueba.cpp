@@ -13,6 +13,7 @@
 #include <QThreadPool>
 
 #include <fcntl.h>
+#include <spawn.h>
 #include <sched.h>
 #include <sys/mount.h>
 #include <sys/resource.h>
@@ -80,6 +81,26 @@ SoloLecturaPrueba::~SoloLecturaPrueba()
     if (inmutable_)
         Chattr("-i", ruta_);
     ::chmod(QFile::encodeName(ruta_).constData(), modo_);
+}
+
+int LanzaEstaPrueba(const std::string& filtro, const std::vector<std::string>& entorno)
+{
+    const std::string programa =
+        QFile::encodeName(QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath()).toStdString();
+    std::vector<char*> envp;
+    for (char** e = environ; *e; ++e)
+        envp.push_back(*e);
+    for (const std::string& e : entorno)
+        envp.push_back(const_cast<char*>(e.c_str()));
+    envp.push_back(nullptr);
+    char* argv[] = {const_cast<char*>(programa.c_str()), const_cast<char*>(filtro.c_str()), nullptr};
+    posix_spawn_file_actions_t acciones;
+    posix_spawn_file_actions_init(&acciones);
+    posix_spawn_file_actions_addopen(&acciones, 1, "/dev/null", O_WRONLY, 0);
+    pid_t pid = -1;
+    const int rc = ::posix_spawn(&pid, argv[0], &acciones, nullptr, argv, envp.data());
+    posix_spawn_file_actions_destroy(&acciones);
+    return rc == 0 ? int(pid) : -1;
 }
 
 int EnProcesoHijo(const std::function<void()>& trabajo, const std::function<bool()>& matarCuando)

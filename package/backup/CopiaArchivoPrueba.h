@@ -5,6 +5,7 @@
 #include "data/BasePrueba.h"
 #include "package/PaquetePrueba.h"
 #include "package/backup/CopiaSeguridad.h"
+#include "testsupport/ProcesoHijo.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -76,23 +77,10 @@ private:
     void Arranca()
     {
         llamado_ = true;
-        const std::string programa =
-            QFile::encodeName(QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath()).toStdString();
-        const std::string e1 = std::string(kEscritorCopia) + '=' + QFile::encodeName(vivo_).toStdString();
-        const std::string e2 = std::string(kSenalesCopia) + '=' + QFile::encodeName(senales_.path()).toStdString();
-        std::vector<char*> envp;
-        for (char** e = environ; *e; ++e)
-            envp.push_back(*e);
-        envp.push_back(const_cast<char*>(e1.c_str()));
-        envp.push_back(const_cast<char*>(e2.c_str()));
-        envp.push_back(nullptr);
-        const std::string filtro = "--gtest_filter=CopiaSeguridadHijo.EscribeHastaQueLeDiganQueConfirme";
-        const char* argv[] = {programa.c_str(), filtro.c_str(), nullptr};
-        posix_spawn_file_actions_t acciones;
-        posix_spawn_file_actions_init(&acciones);
-        posix_spawn_file_actions_addopen(&acciones, 1, "/dev/null", O_WRONLY, 0);
-        const int rc = ::posix_spawn(&hijo_, argv[0], &acciones, nullptr, const_cast<char**>(argv), envp.data());
-        posix_spawn_file_actions_destroy(&acciones);
+        hijo_ = LanzaEstaPrueba("--gtest_filter=CopiaSeguridadHijo.EscribeHastaQueLeDiganQueConfirme",
+                                {std::string(kEscritorCopia) + '=' + QFile::encodeName(vivo_).toStdString(),
+                                 std::string(kSenalesCopia) + '=' + QFile::encodeName(senales_.path()).toStdString()});
+        const int rc = hijo_ > 0 ? 0 : -1;
         EXPECT_EQ(rc, 0);
         if (rc != 0) {
             hijo_ = -1;
