@@ -825,6 +825,9 @@ bool Cortada(Conexion& c)
 struct DesordenadaSinRowid {
     QString tabla;
     std::vector<PaginasBD::Valor> valores;
+    // Kept apart for another reason than its key's order: the engine did
+    // not read it by its key as it stands, or its shape or texts did not fit.
+    bool sinComprobar = false;
 };
 
 // The columns a table without row numbers is ordered by, each with its
@@ -1829,8 +1832,8 @@ bool PonHojasSinRowid(Conexion& c, const Objeto& o,
         return si;
     };
     // The row as the table lists its columns, to be kept apart.
-    auto aparte = [&](const std::vector<Valor>& r) {
-        DesordenadaSinRowid d{o.nombre, {}};
+    auto aparte = [&](const std::vector<Valor>& r, bool desordenada) {
+        DesordenadaSinRowid d{o.nombre, {}, !desordenada};
         for (const int p : donde)
             d.valores.push_back(p >= 0 && size_t(p) < r.size() ? r[size_t(p)] : Valor{});
         desordenadas << d;
@@ -1855,7 +1858,7 @@ bool PonHojasSinRowid(Conexion& c, const Objeto& o,
             const bool ordenada = forma && !fuera[h];
             h += forma;
             if (!forma) {
-                aparte(r);
+                aparte(r, false);
                 continue;
             }
             liga(enNuevo.get(), r, 0);
@@ -1885,7 +1888,7 @@ bool PonHojasSinRowid(Conexion& c, const Objeto& o,
                 libro.Puestas(o.nombre, 1);
                 ++puestas;
             } else {
-                aparte(r);
+                aparte(r, !ordenada);
             }
         }
         i = fin;
@@ -1960,7 +1963,7 @@ bool GuardaApartadas(Conexion& c, const QList<PaginasBD::Tabla>& tablas, const s
         ++porTablas[candidatas];
     }
     // A row without a row number has none to keep.
-    QMap<QString, long long> porTabla;
+    QMap<QString, long long> porTabla, sinComprobar;
     for (const DesordenadaSinRowid& d : desordenadas) {
         const QByteArray texto = d.tabla.toUtf8();
         sqlite3_bind_text(st, 1, texto.constData(), int(texto.size()), SQLITE_STATIC);
@@ -1971,7 +1974,7 @@ bool GuardaApartadas(Conexion& c, const QList<PaginasBD::Tabla>& tablas, const s
         sqlite3_clear_bindings(st);
         if (bien)
             libro.Apartadas(d.tabla, 1);
-        ++porTabla[d.tabla];
+        ++(d.sinComprobar ? sinComprobar : porTabla)[d.tabla];
     }
     if (!bien)
         inf.motivo = libro.Fallido() ? libro.Motivo() : c.Error();
@@ -1980,6 +1983,8 @@ bool GuardaApartadas(Conexion& c, const QList<PaginasBD::Tabla>& tablas, const s
         inf.apartadas.append({i.key(), i.value()});
     for (auto i = porTabla.cbegin(); i != porTabla.cend(); ++i)
         inf.fueraDeOrden.append({i.key(), i.value()});
+    for (auto i = sinComprobar.cbegin(); i != sinComprobar.cend(); ++i)
+        inf.sinComprobar.append({i.key(), i.value()});
     inf.tablaApartadas = nombre;
     return bien;
 }
@@ -3008,6 +3013,15 @@ QStringList Registro(const Informe& inf)
                                             "reparada.")
                                  .arg(d.filas)
                                  .arg(d.tabla, inf.tablaApartadas));
+    for (const Dudosas& d : inf.sinComprobar)
+        l << (d.filas == 1 ? QStringLiteral("1 fila de la tabla %1 hallada en una página dañada no se pudo comprobar: se "
+                                            "guardó aparte, en la tabla «%2» de la base de datos reparada.")
+                                 .arg(d.tabla, inf.tablaApartadas)
+                           : QStringLiteral("%1 filas de la tabla %2 halladas en páginas dañadas no se pudieron "
+                                            "comprobar: se guardaron aparte, en la tabla «%3» de la base de datos "
+                                            "reparada.")
+                                 .arg(d.filas)
+                                 .arg(d.tabla, inf.tablaApartadas));
     for (const QString& n : inf.rehechas)
         l << QStringLiteral("«%1» faltaba en la lista de tablas de la base de datos o su descripción estaba dañada: "
                             "se hizo de nuevo como la hacen los programas.").arg(n);
@@ -3613,6 +3627,7 @@ static void NombraPorSuTablaDeTexto(Informe& inf, const QStringList& virtuales, 
     nombra(inf.dudosas, true);
     // Kept apart, in the table of rows kept apart: told, whichever table.
     nombra(inf.fueraDeOrden, false);
+    nombra(inf.sinComprobar, false);
     for (Apartadas& a : inf.apartadas) {
         QStringList tablas;
         for (const QString& t : std::as_const(a.tablas))

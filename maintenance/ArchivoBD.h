@@ -61,6 +61,10 @@ struct Informe {
     // Rows of a table without row numbers whose key broke the order of its
     // tree: it may have changed; kept apart, in tablaApartadas.
     QList<Dudosas> fueraDeOrden;
+    // Rows of such a table found on its damaged leaves, not out of its key's
+    // order, that could not be checked against what the engine reads by
+    // their key: kept apart, in tablaApartadas.
+    QList<Dudosas> sinComprobar;
     long long filasBorradas = 0;    // rows found on loose pages shown to be deleted: left out
     QStringList copiasAnteriores;   // copies earlier repairs left, newest first: kept
     // Tables and indexes of the programs' own whose description in the list
@@ -81,7 +85,7 @@ struct Informe {
     bool ConPerdidas() const
     {
         return !perdidas.isEmpty() || paginasIlegibles > 0 || filasIlegibles > 0 || !apartadas.isEmpty() || !dudosas.isEmpty()
-               || !fueraDeOrden.isEmpty()
+               || !fueraDeOrden.isEmpty() || !sinComprobar.isEmpty()
                || !sinDescripcion.isEmpty() || !sinRehacer.isEmpty() || !textosPorRehacer.isEmpty()
                || !contadores.isEmpty();
     }

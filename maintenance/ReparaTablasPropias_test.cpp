@@ -431,6 +431,25 @@ TEST_F(ReparaTablasPropias, LasFilasEntreDosCeldasDañadasDeUnaHojaSinNumerosDeF
         EXPECT_TRUE(lineas.contains(
             QRegularExpression(QStringLiteral("Tabla MisClaves: \\d+ filas se recuperaron de páginas dañadas"))))
             << lineas.toStdString();
+        // Each row kept apart is told once, and as out of its key's order
+        // only the one whose key breaks it.
+        auto dichas = [&](const QString& patron) {
+            long long n = 0;
+            for (const QString& l : ArchivoBD::Registro(inf))
+                if (const auto m = QRegularExpression(patron).match(l); m.hasMatch())
+                    n += m.captured(1).toLongLong();
+            return n;
+        };
+        const long long fuera =
+            dichas(QStringLiteral("^(\\d+) filas? halladas? fuera del orden de la clave de la tabla MisClaves"));
+        const long long sinComprobar =
+            dichas(QStringLiteral("^(\\d+) filas? de la tabla MisClaves halladas? en páginas? dañadas? no se "
+                                  "(?:pudo|pudieron) comprobar"));
+        const long long aparte = std::count_if(apartadas.cbegin(), apartadas.cend(), [](const Apartada& a) {
+            return a.tablas == QStringList{QStringLiteral("MisClaves")};
+        });
+        EXPECT_EQ(fuera, caso.cambiada >= 0 ? 1 : 0) << lineas.toStdString();
+        EXPECT_EQ(fuera + sinComprobar, aparte) << lineas.toStdString();
     }
 }
 } // namespace
