@@ -1832,10 +1832,19 @@ bool PonHojasSinRowid(Conexion& c, const Objeto& o,
         return si;
     };
     // The row as the table lists its columns, to be kept apart.
+    // The copy in key order already kept apart the rows it read out of
+    // order: such a row is kept, and counted, once.
+    const qsizetype yaApartadas = desordenadas.size();
     auto aparte = [&](const std::vector<Valor>& r, bool desordenada) {
         DesordenadaSinRowid d{o.nombre, {}, !desordenada};
         for (const int p : donde)
             d.valores.push_back(p >= 0 && size_t(p) < r.size() ? r[size_t(p)] : Valor{});
+        for (qsizetype x = 0; x < yaApartadas; ++x) {
+            const DesordenadaSinRowid& y = desordenadas[x];
+            if (y.tabla == d.tabla && y.valores.size() == d.valores.size()
+                && std::equal(y.valores.cbegin(), y.valores.cend(), d.valores.cbegin(), MismoValor))
+                return;
+        }
         desordenadas << d;
         libro.Leidas(o.nombre, 1);
         ++apartadas;
@@ -3014,11 +3023,11 @@ QStringList Registro(const Informe& inf)
                                  .arg(d.filas)
                                  .arg(d.tabla, inf.tablaApartadas));
     for (const Dudosas& d : inf.sinComprobar)
-        l << (d.filas == 1 ? QStringLiteral("1 fila de la tabla %1 hallada en una página dañada no se pudo comprobar: se "
-                                            "guardó aparte, en la tabla «%2» de la base de datos reparada.")
+        l << (d.filas == 1 ? QStringLiteral("1 fila hallada en una página dañada de la tabla %1, que no se pudo "
+                                            "comprobar, se guardó aparte, en la tabla «%2» de la base de datos reparada.")
                                  .arg(d.tabla, inf.tablaApartadas)
-                           : QStringLiteral("%1 filas de la tabla %2 halladas en páginas dañadas no se pudieron "
-                                            "comprobar: se guardaron aparte, en la tabla «%3» de la base de datos "
+                           : QStringLiteral("%1 filas halladas en páginas dañadas de la tabla %2, que no se pudieron "
+                                            "comprobar, se guardaron aparte, en la tabla «%3» de la base de datos "
                                             "reparada.")
                                  .arg(d.filas)
                                  .arg(d.tabla, inf.tablaApartadas));

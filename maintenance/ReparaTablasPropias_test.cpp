@@ -443,8 +443,8 @@ TEST_F(ReparaTablasPropias, LasFilasEntreDosCeldasDañadasDeUnaHojaSinNumerosDeF
         const long long fuera =
             dichas(QStringLiteral("^(\\d+) filas? halladas? fuera del orden de la clave de la tabla MisClaves"));
         const long long sinComprobar =
-            dichas(QStringLiteral("^(\\d+) filas? de la tabla MisClaves halladas? en páginas? dañadas? no se "
-                                  "(?:pudo|pudieron) comprobar"));
+            dichas(QStringLiteral("^(\\d+) filas? halladas? en (?:una página dañada|páginas dañadas) de la tabla "
+                                  "MisClaves, que no se (?:pudo|pudieron) comprobar, se guard"));
         const long long aparte = std::count_if(apartadas.cbegin(), apartadas.cend(), [](const Apartada& a) {
             return a.tablas == QStringList{QStringLiteral("MisClaves")};
         });
@@ -452,4 +452,62 @@ TEST_F(ReparaTablasPropias, LasFilasEntreDosCeldasDañadasDeUnaHojaSinNumerosDeF
         EXPECT_EQ(fuera + sinComprobar, aparte) << lineas.toStdString();
     }
 }
+// The cells of a page of 4096 bytes: how many, and where each begins.
+QList<int> CeldasDe(const QByteArray& pagina)
+{
+    const int cabecera = pagina.at(0) == 2 || pagina.at(0) == 5 ? 12 : 8;
+    QList<int> r;
+    const int n = qFromBigEndian<quint16>(pagina.constData() + 3);
+    for (int i = 0; i < n; ++i)
+        r << int(qFromBigEndian<quint16>(pagina.constData() + cabecera + 2 * i));
+    return r;
+}
+
+const char* const kMisClaves = "create table MisClaves (Id INTEGER PRIMARY KEY, Alumno TEXT, Valor TEXT) without rowid;"
+                               "with recursive n(i) as (select 1 union all select i + 1 from n where i < 800) "
+                               "insert into MisClaves select 7 * i, 'Alumno ' || i, hex(randomblob(20)) from n;";
+
+// A row of the table whose key was written over on a leaf the copy in key
+// order reads whole is kept apart by that copy; with the copy stopped at
+// damage on another leaf, it is kept apart once, and the loss told counts
+// the two cells nobody reads.
+TEST_F(ReparaTablasPropias, UnaFilaFueraDeOrdenSinNumerosDeFilaSeApartaUnaSolaVez)
+{
+    const QString bd = Copia(kMisClaves);
+    const QList<qint64> hojas = Enteros(bd, QStringLiteral("select pageno from dbstat where name = 'MisClaves' and "
+                                                           "pagetype = 'leaf' order by path;"));
+    ASSERT_GT(hojas.size(), 8);
+    const Contenido antes = LeeContenido(bd);
+    // The keys of two cells of the second leaf read 30000 and 30001.
+    const QByteArray segunda = PaginaActual(bd, hojas[1], 4096);
+    const QList<int> celdas2 = CeldasDe(segunda);
+    ASSERT_EQ(segunda.at(celdas2[8] + 2), 2);
+    ASSERT_EQ(segunda.at(celdas2[20] + 2), 2);
+    Escribe(bd, (hojas[1] - 1) * 4096 + celdas2[8] + 5, QByteArray("\x75\x30", 2));
+    Escribe(bd, (hojas[1] - 1) * 4096 + celdas2[20] + 5, QByteArray("\x75\x31", 2));
+    // Two cells of the sixth written over.
+    const QList<int> celdas6 = CeldasDe(PaginaActual(bd, hojas[5], 4096));
+    for (const int i : {1, int(celdas6.size()) - 2})
+        Escribe(bd, (hojas[5] - 1) * 4096 + celdas6[i], QByteArray(12, '\xff'));
+    const Contenido legibles = ContenidoLegible(bd, antes);
+    const ArchivoBD::Informe inf = ArchivoBD::Repara(bd);
+    ASSERT_EQ(inf.resultado, ArchivoBD::Resultado::Reparado) << inf.motivo.toStdString();
+    const QList<Apartada> apartadas = Apartadas(bd);
+    const QString lineas = Lineas(inf);
+    const Balance b = Compara(antes, legibles, LeeContenido(bd), apartadas);
+    EXPECT_EQ(b.perdidas.join(u' ').toStdString(), "") << lineas.toStdString();
+    EXPECT_EQ(b.ajenas.join(u' ').toStdString(), "") << lineas.toStdString();
+    // Each once, none also in the table.
+    for (const char* k : {"30000", "30001"}) {
+        const auto veces = std::count_if(apartadas.cbegin(), apartadas.cend(), [&](const Apartada& a) {
+            return a.tablas == QStringList{QStringLiteral("MisClaves")} && a.valores.value(0) == QLatin1String(k);
+        });
+        EXPECT_EQ(veces, 1) << k << "\n" << lineas.toStdString();
+    }
+    const Filas despues = LeeContenido(bd).value(QStringLiteral("MisClaves"));
+    for (const Apartada& a : apartadas)
+        EXPECT_FALSE(despues.contains(a.valores.value(0).toLongLong())) << a.valores.join(u' ').toStdString();
+    EXPECT_TRUE(lineas.contains(QStringLiteral("Tabla MisClaves: se perdieron hasta 2 filas."))) << lineas.toStdString();
+}
+
 } // namespace
