@@ -921,6 +921,116 @@ TEST_F(FilasBorradasYContadores, UnPunteroEscritoHaciaBytesBorradosNoDevuelveSuF
     EXPECT_GE(cortadas, 8);
 }
 
+// A live leaf in its tree, every row of which statements read, with only
+// what tells its free bytes written over: the header's first free block
+// (as the leaf was, or after a row deleted from its middle left a block)
+// led into its cells, where two bytes read as a block over the starts
+// of live cells; that deleted row's free block made longer, over the start
+// of the live cell after it; or the content's start moved past its first
+// cell. Nothing was freed where the cells lie: every row stays in its table,
+// none is kept apart or told lost.
+TEST_F(FilasBorradasYContadores, UnaHojaConSuListaDeLibresOSuInicioEscritosEncimaNoApartaFilasLegibles)
+{
+    const QString tabla = QStringLiteral("PregTest");
+    enum Daño { ListaEnLasCeldas, ListaEnLasCeldasTrasBorrar, BloqueMasLargo, InicioTrasLaPrimera };
+    const char* const nombres[] = {"lista en las celdas", "lista en las celdas, tras borrar una fila",
+                                   "bloque libre más largo", "inicio tras la primera celda"};
+    for (const Base& b : bases_)
+        for (const Daño daño : {ListaEnLasCeldas, ListaEnLasCeldasTrasBorrar, BloqueMasLargo, InicioTrasLaPrimera}) {
+            SCOPED_TRACE(
+                QStringLiteral("%1 %2 %3").arg(b.tp).arg(b.wal ? "wal" : "delete").arg(nombres[daño]).toStdString());
+            QTemporaryDir aqui;
+            const QString bd = aqui.filePath(QStringLiteral("BD.mdb"));
+            ASSERT_NO_FATAL_FAILURE(Copia(b.ruta, bd));
+            const auto [padre, enPadre] = PunteroHacia(bd, b.tp, tabla, 2700);
+            ASSERT_GT(padre, 0);
+            const qint64 hoja = Entero32(PaginaActual(bd, padre, b.tp), enPadre);
+            Contenido antes = b.antes;
+            if (daño == ListaEnLasCeldasTrasBorrar || daño == BloqueMasLargo) {
+                const QList<qint64> claves = ClavesDeHoja(PaginaActual(bd, hoja, b.tp));
+                ASSERT_GT(claves.size(), 8);
+                // Not the cell at the content's start: its bytes go to the
+                // content area, not to a free block.
+                const QByteArray borra = "pragma secure_delete=off; delete from PregTest where \"Index\" = "
+                                         + QByteArray::number(claves[claves.size() / 2]) + ";";
+                if (b.wal)
+                    DejaEnElDiario(bd, borra);
+                else
+                    EjecutaEn(bd, borra);
+                antes[tabla].remove(claves[claves.size() / 2]);
+            }
+            QByteArray pagina = PaginaActual(bd, hoja, b.tp);
+            pagina.detach();
+            const auto* d = reinterpret_cast<const unsigned char*>(pagina.constData());
+            const int n = (d[3] << 8) | d[4];
+            const int inicio = (d[5] << 8) | d[6];
+            const int util = b.tp;
+            auto tramo = [&](int o) {
+                qsizetype pos = o;
+                std::int64_t carga = 0, k = 0;
+                PaginasBD::LeeVarint(d, pagina.size(), pos, carga);
+                PaginasBD::LeeVarint(d, pagina.size(), pos, k);
+                return int(pos - o + carga);
+            };
+            QList<int> celdas;
+            for (int i = 0; i < n; ++i)
+                celdas << ((d[8 + 2 * i] << 8) | d[9 + 2 * i]);
+            std::sort(celdas.begin(), celdas.end());
+            // Whether a block read at f of that size reaches over the start
+            // of a live cell.
+            auto sobreCeldas = [&](int f, int tamaño) {
+                return tamaño >= 4 && f + tamaño <= util
+                       && std::any_of(celdas.begin(), celdas.end(), [&](int c) { return c > f && c < f + tamaño; });
+            };
+            const int bloque = (d[1] << 8) | d[2];
+            if (daño == ListaEnLasCeldas || daño == ListaEnLasCeldasTrasBorrar) {
+                if (daño == ListaEnLasCeldasTrasBorrar)
+                    ASSERT_GT(bloque, 0);
+                // Inside a live cell, as a pointer written over leads.
+                auto enUnaCelda = [&](int f) {
+                    return std::any_of(celdas.begin(), celdas.end(), [&](int c) { return c < f && f < c + tramo(c); });
+                };
+                int f = inicio + 1;
+                while (f + 4 <= util && !(enUnaCelda(f) && sobreCeldas(f, (d[f + 2] << 8) | d[f + 3])))
+                    ++f;
+                ASSERT_LE(f + 4, util);
+                pagina[1] = char(f >> 8);
+                pagina[2] = char(f);
+            } else if (daño == BloqueMasLargo) {
+                ASSERT_GT(bloque, 0);
+                const auto despues = std::upper_bound(celdas.begin(), celdas.end(), bloque);
+                ASSERT_NE(despues, celdas.end());
+                const int tamaño = *despues + 4 - bloque;
+                ASSERT_TRUE(sobreCeldas(bloque, tamaño));
+                pagina[bloque + 2] = char(tamaño >> 8);
+                pagina[bloque + 3] = char(tamaño);
+            } else {
+                ASSERT_EQ(celdas.first(), inicio);
+                const int fin = inicio + tramo(inicio);
+                pagina[5] = char(fin >> 8);
+                pagina[6] = char(fin);
+            }
+            EscribePagina(bd, hoja, b.tp, 0, pagina);
+            Reparada r;
+            ASSERT_NO_FATAL_FAILURE(ReparaYCompara(bd, antes, r));
+            const std::string registro = r.registro.join(u'\n').toStdString();
+            const QList<qint64> claves = ClavesDeHoja(pagina);
+            for (qint64 k : claves)
+                ASSERT_TRUE(r.legibles.value(tabla).contains(k)) << k;
+            EXPECT_EQ(r.balance.apartadas, 0) << registro;
+            QStringList fuera;
+            for (qint64 k : claves)
+                if (!MismosValores(r.despues.value(tabla).value(k), antes.value(tabla).value(k)))
+                    fuera << QString::number(k);
+            EXPECT_EQ(fuera.join(u' ').toStdString(), "") << registro;
+            EXPECT_TRUE(
+                r.registro.filter(QRegularExpression(QStringLiteral("^Tabla %1: se perdi").arg(tabla))).isEmpty())
+                << registro;
+            EXPECT_EQ(PerdidasSinDecir(antes, r.despues, r.apartadas, r.registro).join(u' ').toStdString(), "")
+                << registro;
+        }
+}
+
 // Questions handed keys in the write-ahead log, then deleted, and their
 // pages used again by other rows: only older copies of pages in the log
 // (frames a later one replaced) still hold those keys, and the counters'

@@ -1613,7 +1613,9 @@ private:
     // free bytes, where a deleted row's cell stays whole: it alone below
     // where the content starts, wholly, or inside a free block. Its pointer
     // may be the one written over (the row there is a deleted one, the live
-    // one lost) or the page's header or free list: nothing tells which.
+    // one lost) or the page's header or free list. Only the free list or
+    // the start written over leaves every live cell named: where the page
+    // adds up so, nothing lies among its free bytes.
     bool EnLoLibre(std::uint32_t p, int o) const
     {
         if (p == sanaVista_)
@@ -1647,8 +1649,32 @@ private:
                     && carga == Local(carga, true) && pos + carga <= inicio)
                     l.bajo = bajo;
             }
-            for (int f = (d[1] << 8) | d[2], vistos = 0; f && f >= inicio && f + 4 <= util_ && vistos <= util_ / 4;
-                 ++vistos) {
+            // The named cells' spans, in order.
+            std::vector<std::pair<int, int>> nombradas;
+            for (int i = 0; celdas && i < n; ++i) {
+                const int c = (celdas[2 * i] << 8) | celdas[2 * i + 1];
+                int pos = c;
+                std::int64_t carga = 0, rowid = 0;
+                if (c >= Cabecera(p) + 8 + 2 * n && Varint(p, pos, carga) && carga >= 0 && carga <= 1000000000
+                    && Varint(p, pos, rowid)) {
+                    const int local = Local(carga, true);
+                    nombradas.emplace_back(c, c + std::max(4, pos - c + local + (carga > local ? 4 : 0)));
+                }
+            }
+            std::sort(nombradas.begin(), nombradas.end());
+            // The first named cell that starts past f.
+            auto tras = [&](int f) {
+                return std::upper_bound(nombradas.begin(), nombradas.end(),
+                                        std::pair<int, int>(f, std::numeric_limits<int>::max()));
+            };
+            // A block that starts where a named cell lies was led there by a
+            // link written over: neither it nor those after it were freed.
+            auto enCelda = [&](int f) {
+                const auto k = tras(f);
+                return k != nombradas.begin() && f < (k - 1)->second;
+            };
+            for (int f = (d[1] << 8) | d[2], vistos = 0;
+                 f && f >= inicio && f + 4 <= util_ && vistos <= util_ / 4 && !enCelda(f); ++vistos) {
                 const int tamaño = (pag[f + 2] << 8) | pag[f + 3];
                 const int siguiente = (pag[f] << 8) | pag[f + 1];
                 if (tamaño < 4 || f + tamaño > util_)
@@ -1657,6 +1683,29 @@ private:
                 if (siguiente && siguiente < f + tamaño)
                     break;
                 f = siguiente;
+            }
+            // The start taken at the one cell below it, each block cut at
+            // the first named cell inside it: where the named cells, the
+            // blocks and the fragments then fill the content area exactly
+            // once, no live cell went unnamed.
+            std::vector<std::pair<int, int>> tramos = nombradas;
+            for (const auto& [desde, hasta] : l.bloques) {
+                const auto k = tras(desde);
+                tramos.emplace_back(desde, k != nombradas.end() && k->first < hasta ? k->first : hasta);
+            }
+            std::sort(tramos.begin(), tramos.end());
+            const int desde = l.bajo >= 0 ? l.bajo : inicio;
+            int antes = desde;
+            std::int64_t usados = d[7];
+            bool llena = size_t(n) == nombradas.size();
+            for (const auto& [a, b] : tramos) {
+                llena = llena && a >= antes && b <= util_;
+                usados += b - a;
+                antes = b;
+            }
+            if (llena && usados == util_ - desde) {
+                l.bajo = -1;
+                l.bloques.clear();
             }
         }
         const Libres& l = e->second;
