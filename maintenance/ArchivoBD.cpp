@@ -1748,9 +1748,15 @@ bool PonRegistrosSinRowid(Conexion& c, const Objeto& o, const std::vector<std::v
 // of its neighbours on its leaf and its texts are valid (told as recovered
 // from a damaged page: puestas); any other is kept apart (apartadas), never
 // put under a key that may be another row's. One the copy put in is left.
-// False when a write fails.
+// The engine's read follows the same pointers as the page reader did: a
+// pointer written over to lead to an old copy of a leaf on a free page, or
+// to another tree's leaf, passes that read. So a record goes in only where
+// the free list was read whole (listaEntera) and no page of keys off every
+// tree (sueltos: the live leaf it may have been cut off from) holds a key in
+// the range of the record's leaf. False when a write fails.
 bool PonHojasSinRowid(Conexion& c, const Objeto& o,
-                      const std::vector<PaginasBD::Informe::RegistroHoja>& registros, LibroFilas& libro,
+                      const std::vector<PaginasBD::Informe::RegistroHoja>& registros, bool listaEntera,
+                      const std::vector<PaginasBD::Informe::ArbolSuelto>& sueltos, LibroFilas& libro,
                       const QString& destino, QList<DesordenadaSinRowid>& desordenadas, long long& puestas,
                       long long& apartadas)
 {
@@ -1849,6 +1855,38 @@ bool PonHojasSinRowid(Conexion& c, const Objeto& o,
         libro.Leidas(o.nombre, 1);
         ++apartadas;
     };
+    // Whether a loose page of keys holds one between the lowest and highest
+    // of those on page p: asked once a page, and only of one with a record
+    // to put in.
+    QHash<std::uint32_t, bool> disputadas;
+    auto enDisputa = [&](std::uint32_t p) {
+        if (!listaEntera)
+            return true;
+        if (const auto d = disputadas.constFind(p); d != disputadas.cend())
+            return *d;
+        const std::vector<Valor>* menor = nullptr;
+        const std::vector<Valor>* mayor = nullptr;
+        for (const PaginasBD::Informe::RegistroHoja& x : registros) {
+            const std::vector<Valor>& r = x.valores;
+            if (x.pagina != p || r.size() < size_t(k) || r.size() > size_t(enRegistro.size()))
+                continue;
+            if (!menor || enOrden(r, *menor))
+                menor = &r;
+            if (!mayor || enOrden(*mayor, r))
+                mayor = &r;
+        }
+        // A key of the table holds no NULL.
+        auto dentro = [&](const std::vector<Valor>& r) {
+            return r.size() >= size_t(k)
+                   && std::none_of(r.cbegin(), r.cbegin() + k, [](const Valor& v) { return v.tipo == Valor::Nulo; })
+                   && !enOrden(r, *menor) && !enOrden(*mayor, r);
+        };
+        const bool disputada = menor && std::any_of(sueltos.cbegin(), sueltos.cend(), [&](const auto& s) {
+            return std::any_of(s.registros.cbegin(), s.registros.cend(), dentro);
+        });
+        disputadas.insert(p, disputada);
+        return disputada;
+    };
     for (size_t i = 0; i < registros.size() && !libro.Fallido();) {
         size_t fin = i;
         while (fin < registros.size() && registros[fin].pagina == registros[i].pagina)
@@ -1877,7 +1915,7 @@ bool PonHojasSinRowid(Conexion& c, const Objeto& o,
             if (copiada)
                 continue;
             bool lee = false;
-            if (ya == SQLITE_DONE && ordenada && PaginasBD::TextosSanos(r)) {
+            if (ya == SQLITE_DONE && ordenada && PaginasBD::TextosSanos(r) && !enDisputa(registros[x].pagina)) {
                 liga(enMotor.get(), r, 0);
                 lee = sqlite3_step(enMotor.get()) == SQLITE_ROW && esEste(enMotor.get(), r)
                       && sqlite3_step(enMotor.get()) == SQLITE_DONE;
@@ -2552,7 +2590,8 @@ bool Recupera(Conexion& c, const QString& destino, Informe& inf, LibroFilas& lib
         if (o == objetos.cend())
             continue;
         long long puestas = 0, aparte = 0;
-        if (!PonHojasSinRowid(c, *o, h.registros, libro, destino, desordenadas, puestas, aparte))
+        if (!PonHojasSinRowid(c, *o, h.registros, paginas.listaEntera, paginas.arbolesSueltos, libro, destino,
+                              desordenadas, puestas, aparte))
             return falla();
         inf.filasRecuperadas += puestas;
         if (puestas > 0) {

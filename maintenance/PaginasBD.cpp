@@ -2755,6 +2755,7 @@ Informe Lee(QByteArrayView archivo, const QList<Tabla>& tablas, const QList<std:
     }
     a.Alcance(tablas);
     const bool listaEntera = listaLeida && !a.TroncoSuelto();
+    inf.listaEntera = listaEntera;
     const std::function<void(int, const Fila&)> entrega = [&](int t, const Fila& f) {
         if (t >= 0)
             inf.claveMayor[size_t(t)] = std::max(inf.claveMayor[size_t(t)], f.rowid);

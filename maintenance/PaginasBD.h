@@ -183,6 +183,9 @@ struct Informe {
         std::vector<RegistroHoja> registros;
     };
     std::vector<Hojas> hojas;
+    // The free list was read whole: no free page can pass for one of a
+    // tree's where a pointer written over leads there.
+    bool listaEntera = false;
 };
 
 // The engine's variable-length integer at pos, read no further than fin;

@@ -510,4 +510,119 @@ TEST_F(ReparaTablasPropias, UnaFilaFueraDeOrdenSinNumerosDeFilaSeApartaUnaSolaVe
     EXPECT_TRUE(lineas.contains(QStringLiteral("Tabla MisClaves: se perdieron hasta 2 filas."))) << lineas.toStdString();
 }
 
+// A child pointer of a teacher's table without row numbers written over to
+// lead, instead of to its leaf, to a page that reads as such a leaf with its
+// keys in the leaf's range, two of its cells written over so that the copy
+// in key order stops at them: the engine reads the records between them by
+// their keys through the same pointer, which shows nothing. None goes into
+// the table: not a row deleted since an older copy of the leaf was made, on
+// a free page whose list lost its trunk; nor a row of another table without
+// row numbers, nor an entry of another table's index, whose first values are
+// whole numbers in that range.
+TEST_F(ReparaTablasPropias, UnaHojaAjenaSinNumerosDeFilaNoDaFilasASuTabla)
+{
+    enum Hacia { CopiaVieja, TablaAjena, IndiceAjeno };
+    struct Caso {
+        Hacia hacia;
+        const char* que;
+        int desde; // the cells written over, from each end of the page
+    } const casos[] = {{CopiaVieja, "una copia vieja en una página libre", 1},
+                       {TablaAjena, "la hoja de otra tabla sin números de fila", 0},
+                       {IndiceAjeno, "la hoja del índice de otra tabla", 0}};
+    for (const Caso& caso : casos) {
+        const Hacia hacia = caso.hacia;
+        SCOPED_TRACE(caso.que);
+        const QString bd = Copia(QByteArray(kMisClaves)
+                                 + "create table Tmp (x); with recursive n(i) as (select 1 union all select i + 1 "
+                                   "from n where i < 30) insert into Tmp select randomblob(3000) from n;");
+        EjecutaEn(bd, "drop table Tmp;");
+        ASSERT_GT(Enteros(bd, QStringLiteral("pragma freelist_count;")).value(0), 5);
+        const QList<qint64> hojas = Enteros(bd, QStringLiteral("select pageno from dbstat where name = 'MisClaves' and "
+                                                               "pagetype = 'leaf' order by path;"));
+        ASSERT_GT(hojas.size(), 8);
+        const qint64 hoja = hojas[5];
+        const QByteArray vieja = PaginaActual(bd, hoja, 4096);
+        const QList<int> celdas = CeldasDe(vieja);
+        // Payload size, header size, three serial types: the key's two bytes next.
+        auto clave = [&](int i) {
+            EXPECT_EQ(vieja.at(celdas[i] + 2), 2);
+            return qint64(qFromBigEndian<quint16>(vieja.constData() + celdas[i] + 5));
+        };
+        const qint64 borrada = clave(int(celdas.size()) / 2);
+        qint64 libre = 0;
+        QList<int> escritas;
+        if (hacia == CopiaVieja) {
+            EjecutaEn(bd, QStringLiteral("delete from MisClaves where Id = %1;").arg(borrada).toUtf8());
+            // A free page, the first leaf the trunk lists, takes the older copy.
+            const QByteArray cabecera = PaginaActual(bd, 1, 4096);
+            const qint64 tronco = qFromBigEndian<quint32>(cabecera.constData() + 32);
+            const QByteArray t = PaginaActual(bd, tronco, 4096);
+            ASSERT_GT(qFromBigEndian<quint32>(t.constData() + 4), 0u);
+            libre = qFromBigEndian<quint32>(t.constData() + 8);
+            Escribe(bd, (libre - 1) * 4096, vieja);
+            Escribe(bd, (tronco - 1) * 4096, QByteArray(4096, '\0'));
+            escritas = celdas;
+        } else {
+            // Whole numbers strictly between the leaf's first and last keys,
+            // none a key of the table.
+            const QString arbol = hacia == TablaAjena ? QStringLiteral("MisNotas") : QStringLiteral("MisNotasNota");
+            EjecutaEn(bd, QStringLiteral("create table MisNotas (Nota INTEGER %3, Texto TEXT)%4;"
+                                         "create index MisNotasNota on MisNotas (Nota);"
+                                         "with recursive n(i) as (select %1 union all select i + 1 from n where i < %2) "
+                                         "insert into MisNotas select i, 'Nota ' || i from n where i % 7 <> 0;")
+                              .arg(clave(0) + 1)
+                              .arg(clave(int(celdas.size()) - 1) - 1)
+                              .arg(hacia == TablaAjena ? QStringLiteral("PRIMARY KEY") : QString())
+                              .arg(hacia == TablaAjena ? QStringLiteral(" without rowid") : QString())
+                              .toUtf8());
+            libre = Enteros(bd, QStringLiteral("select pageno from dbstat where name = '%1' and "
+                                               "pagetype = 'leaf' order by path limit 1;").arg(arbol))
+                        .value(0);
+            ASSERT_GT(libre, 1);
+            escritas = CeldasDe(PaginaActual(bd, libre, 4096));
+            ASSERT_GT(escritas.size(), 20);
+        }
+        const Contenido antes = LeeContenido(bd);
+        if (hacia == CopiaVieja)
+            ASSERT_FALSE(antes.value(QStringLiteral("MisClaves")).contains(borrada));
+        // The pointer to the leaf, on an interior page of the table.
+        bool puesto = false;
+        for (const qint64 p : Enteros(bd, QStringLiteral("select pageno from dbstat where name = 'MisClaves' and "
+                                                         "pagetype = 'internal';"))) {
+            const QByteArray interior = PaginaActual(bd, p, 4096);
+            QList<int> punteros = CeldasDe(interior);
+            punteros << 8;
+            for (const int o : std::as_const(punteros))
+                if (qFromBigEndian<quint32>(interior.constData() + o) == quint32(hoja)) {
+                    QByteArray b(4, '\0');
+                    qToBigEndian<quint32>(quint32(libre), b.data());
+                    Escribe(bd, (p - 1) * 4096 + o, b);
+                    puesto = true;
+                }
+        }
+        ASSERT_TRUE(puesto);
+        for (const int i : {caso.desde, int(escritas.size()) - 1 - caso.desde})
+            Escribe(bd, (libre - 1) * 4096 + escritas[i], QByteArray(12, '\xff'));
+        const Contenido legibles = ContenidoLegible(bd, antes);
+        const ArchivoBD::Informe inf = ArchivoBD::Repara(bd);
+        ASSERT_EQ(inf.resultado, ArchivoBD::Resultado::Reparado) << inf.motivo.toStdString();
+        const QString lineas = Lineas(inf);
+        const Contenido despues = LeeContenido(bd);
+        if (hacia == CopiaVieja)
+            EXPECT_FALSE(despues.value(QStringLiteral("MisClaves")).contains(borrada)) << lineas.toStdString();
+        const Balance b = Compara(antes, legibles, despues, Apartadas(bd));
+        EXPECT_EQ(b.ajenas.join(u' ').toStdString(), "") << lineas.toStdString();
+        EXPECT_EQ(b.cambiadas.join(u' ').toStdString(), "") << lineas.toStdString();
+        // What the engine read through the pointer is kept apart, and told.
+        // (An index of a table with row numbers is walked first: the page is
+        // its, and never read as the table's.)
+        EXPECT_EQ(lineas.contains(
+            QRegularExpression(QStringLiteral("filas halladas en páginas dañadas de la tabla MisClaves, que no se "
+                                              "pudieron comprobar, se guardaron aparte"))),
+                  hacia != IndiceAjeno)
+            << lineas.toStdString();
+        EXPECT_FALSE(lineas.contains(QRegularExpression(QStringLiteral("Tabla MisClaves: \\d+ filas? se recuper"))))
+            << lineas.toStdString();
+    }
+}
 } // namespace
