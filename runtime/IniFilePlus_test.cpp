@@ -905,6 +905,44 @@ TEST(CIniFilePlus, OnlyAFileThatIsNotTextIsPutAside)
     }
 }
 
+// A loose first line that begins with a wide-character mark is text when
+// something came before it in the file (an empty line, a space). Saved, it
+// must not become the file's first bytes, which would be read as the mark:
+// the program reads back what it wrote, again and again, that line included.
+TEST(CIniFilePlus, ALooseLineThatBeginsLikeAWideMarkIsReadBackAfterASave)
+{
+    struct Caso {
+        const char* nombre;
+        QByteArray texto;
+        QByteArray guardado; // after j=2 is put into [A]
+    } casos[] = {
+        {"after an empty line",
+         "\n\xff\xfe"
+         "avav0edp\x80"
+         "e\x80\n",
+         "\r\n\xff\xfe"
+         "avav0edp\x80"
+         "e\x80\r\n\r\n[A]\r\nj=2\r\n"},
+        {"after a space, big-endian", " \xfe\xffx\r\n[A]\r\nk=1\r\n", "\r\n\xfe\xffx\r\n\r\n[A]\r\nk=1\r\nj=2\r\n"},
+        {"the mark alone, after a CR", "\r\xff\xfe\r\n[A]\r\nk=1\r\n", "\r\n\xff\xfe\r\n\r\n[A]\r\nk=1\r\nj=2\r\n"},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        CarpetaTemporal t;
+        t.Escribe("a.ini", c.texto);
+        for (int vez = 0; vez < 2; ++vez) {
+            CIniFilePlus ini;
+            ASSERT_EQ(ini.OpenINI(t.Ruta("a.ini")), 0) << vez;
+            EXPECT_TRUE(ini.ArchivoApartado().isEmpty()) << vez;
+            EXPECT_EQ(ini.GetINIData("A", "j"), vez == 0 ? "" : "2");
+            ini.PutINIData("A", "j", "2");
+            ASSERT_EQ(ini.CloseINI(), 0) << vez;
+            EXPECT_EQ(t.Lee("a.ini"), c.guardado) << vez;
+        }
+        EXPECT_EQ(QDir(t.Ruta()).entryList(QDir::Files | QDir::Hidden), QStringList{"a.ini"});
+    }
+}
+
 // A control character survives a rewrite of the file it came in.
 TEST(CIniFilePlus, ControlCharactersOfAValueAreWrittenBack)
 {

@@ -43,12 +43,18 @@ bool EsComentario(const QString& linea)
     return linea.startsWith(u';');
 }
 
+// The mark a wide-character file begins with.
+bool EmpiezaComoAncho(const QByteArray& datos)
+{
+    return datos.startsWith("\xff\xfe") || datos.startsWith("\xfe\xff");
+}
+
 // Zeros left by a crash or a wide-character file: no text file holds a NUL.
 // Every other byte, control characters included, is read as Windows-1252 text,
 // so one stray form feed in a value does not cost the user the whole file.
 bool EsTexto(const QByteArray& datos)
 {
-    if (datos.startsWith("\xff\xfe") || datos.startsWith("\xfe\xff"))
+    if (EmpiezaComoAncho(datos))
         return false; // a wide-character file, even one with no Latin letter
     return !datos.contains('\0');
 }
@@ -243,6 +249,11 @@ std::int16_t NucleoIni::Escribe(const QString& archivo, bool privado, int* siste
 QString NucleoIni::Texto() const
 {
     QString texto;
+    // A loose first line read after an empty one may begin with the bytes
+    // of a wide-character mark: it stays off the file's start, where it would
+    // make the file unreadable.
+    if (!lineas_.isEmpty() && EmpiezaComoAncho(ACp1252(lineas_.front().left(2))))
+        texto += QStringLiteral("\r\n");
     for (qsizetype i = 0; i < lineas_.size(); ++i) {
         const QString& linea = lineas_[i];
         if (i > 0 && linea.startsWith(u'['))

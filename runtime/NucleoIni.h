@@ -6,7 +6,8 @@
 // key lines ("key=value"), ";" comments and other lines kept as they are.
 // Keys and section names compare without regard to case. At most 10000 lines
 // and 999 sections: room for the whole plug-in list beside every setting. The whole file is held in memory and
-// rewritten, CR LF, with an empty line before each section, only when it changed.
+// rewritten, CR LF, with an empty line before each section (and before a first
+// line that would read as a wide-character mark), only when it changed.
 #include <QHash>
 #include <QString>
 #include <QStringList>
