@@ -780,12 +780,35 @@ long long Escalar(Conexion& c, const QString& sql, long long siFalla = -1)
 const QString kCortada = QStringLiteral("Al archivo de la base de datos le falta el final de su última página: "
                                         "alguna fila de esa página puede leerse incompleta o cambiada.");
 
+// The first page up to hasta that a file of tamaño bytes lacks, whole or in
+// part, and that the log d (when not null) does not write whole: the engine
+// reads it with zeros for what is missing. In write-ahead mode the engine
+// reads the file's pages up to the log's count, those it lacks as zeros, so
+// a copy cut short by whole pages reads so too (the last overflow page of a
+// long text then reads without fault). The page the engine leaves out is
+// none. 0 when there is none.
+std::uint32_t PrimeraQueFalta(qint64 tamaño, long long pagina, std::uint32_t hasta, const DiarioWal::Diario* d)
+{
+    if (pagina <= 0 || tamaño / pagina >= hasta)
+        return 0;
+    std::vector<std::uint32_t> escritas;
+    if (d)
+        escritas.assign(d->paginas.begin(), d->paginas.end());
+    std::sort(escritas.begin(), escritas.end());
+    const long long excluida = 1073741824LL / pagina + 1;
+    for (long long p = tamaño / pagina + 1; p <= hasta; ++p)
+        if (p != excluida && !(d && p <= d->tamaño && std::binary_search(escritas.begin(), escritas.end(), p)))
+            return std::uint32_t(p);
+    return 0;
+}
+
 // Whether the file a connection holds ends inside a page, as a copy cut
 // short does: the engine writes whole pages, and reads the bytes missing as
 // zeros and finds no fault, though a row of that page may then read cut or
-// changed. Not where the log beside writes that page whole, which the
-// engine reads instead (a checkpoint stopped midway leaves a file so). The
-// size is read through the engine's own handle, in a read transaction (no
+// changed; so too a file in write-ahead mode that lacks whole pages (see
+// PrimeraQueFalta). Not where the log beside writes the pages missing whole,
+// which the engine reads instead (a checkpoint stopped midway leaves a file
+// so). The size is read through the engine's own handle, in a read transaction (no
 // program writes a file in rollback mode meanwhile), before the log is read
 // and after: another program's checkpoint writes whole pages of its log
 // into a file in write-ahead mode, which a read may see half written.
@@ -807,17 +830,15 @@ bool Cortada(Conexion& c)
     const long long cuenta = Escalar(c, QStringLiteral("pragma page_count;"), 0);
     const ArchivoRetenido archivo(c.db);
     const qint64 tamaño = archivo.Tamaño();
-    if (pagina <= 0 || tamaño <= 0 || tamaño % pagina == 0 || tamaño / pagina + 1 > cuenta)
+    if (pagina <= 0 || tamaño <= 0 || tamaño / pagina + 1 > cuenta || cuenta > std::numeric_limits<std::uint32_t>::max())
         return false;
     const QString diario = c.ruta + QStringLiteral("-wal");
-    if (ConMarcos(diario)) {
-        const DiarioWal::Diario d = DiarioWal::Lee(diario);
-        const auto p = std::uint32_t(tamaño / pagina + 1);
-        if (d.legible && d.pagina == pagina && p <= d.tamaño
-            && std::find(d.paginas.begin(), d.paginas.end(), p) != d.paginas.end())
-            return false;
-    }
-    return archivo.Tamaño() == tamaño;
+    DiarioWal::Diario d;
+    if (ConMarcos(diario))
+        d = DiarioWal::Lee(diario);
+    const bool leido = d.legible && d.pagina == pagina;
+    return PrimeraQueFalta(tamaño, pagina, std::uint32_t(cuenta), leido ? &d : nullptr) != 0
+           && archivo.Tamaño() == tamaño;
 }
 
 // A row of a table without row numbers kept apart: its key, read out of
@@ -3320,17 +3341,16 @@ qint64 FinDeLosDatos(const QString& ruta)
 
 // The page a file cut short ends in, where its log is folded into a copy:
 // the fold makes up the rest of it with zeros, and the rows on it come out
-// whole to the engine and the reader alike, their last bytes changed. None
-// where the file ends on a page's end, or the log writes that page whole.
+// whole to the engine and the reader alike, their last bytes changed. So
+// too the first page the file lacks whole (see PrimeraQueFalta). None where
+// the log writes every page the file lacks whole.
 std::uint32_t PaginaCortada(const QString& ruta)
 {
     const DiarioWal::Diario d = DiarioWal::Lee(ruta + QStringLiteral("-wal"));
     const qint64 tamaño = QFileInfo(ruta).size();
-    if (!d.legible || tamaño % d.pagina == 0)
+    if (!d.legible)
         return 0;
-    const auto p = std::uint32_t(tamaño / d.pagina + 1);
-    const bool escrita = p <= d.tamaño && std::find(d.paginas.begin(), d.paginas.end(), p) != d.paginas.end();
-    return escrita ? 0 : p;
+    return PrimeraQueFalta(tamaño, d.pagina, d.tamaño, &d);
 }
 
 // A work folder of the user's, held while the object lives: one a killed

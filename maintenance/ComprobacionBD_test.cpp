@@ -293,7 +293,8 @@ QSet<qint64> PaginasDelDiarioDeCorte(const QString& ruta, int tp)
 // checkpoint stopped while writing a page the log holds whole, and bytes
 // past the pages the header counts (the engine never reads them). A file
 // short by a whole page is damaged too, and so is one cut in the last
-// overflow page of a long text: its row is told.
+// overflow page of a long text: its row is told, also where that page is
+// wholly missing (in write-ahead mode the engine reads it as zeros).
 TEST(ComprobacionCorte, UnArchivoCortadoEnSuUltimaPaginaEstaDañado)
 {
     using namespace ReparaFilasPrueba;
@@ -305,7 +306,7 @@ TEST(ComprobacionCorte, UnArchivoCortadoEnSuUltimaPaginaEstaDañado)
     });
     // The engine's check and the file alone: no phase of the programs' own.
     FijaOpcionesReparacion({false, false, false, false, false});
-    enum Tipo { Cortada, SinCorte, PaginaMenos, PliegueParado, Desbordada, Sobrante };
+    enum Tipo { Cortada, SinCorte, PaginaMenos, PliegueParado, Desbordada, Sobrante, DesbordadaMenos };
     struct Caso {
         Tipo tipo;
         bool diario;
@@ -317,6 +318,7 @@ TEST(ComprobacionCorte, UnArchivoCortadoEnSuUltimaPaginaEstaDañado)
         {SinCorte, true}, {PliegueParado, true}, {PaginaMenos, false}, {PaginaMenos, true},
         {Desbordada, false, -1}, {Desbordada, true, -1},
         {Sobrante, false, 100}, {Sobrante, true, 100}, {Sobrante, false, 1}, {Sobrante, true, -1},
+        {DesbordadaMenos, false}, {DesbordadaMenos, true},
     };
     for (const int tp : {1024, 4096, 65536}) {
         QTemporaryDir origen;
@@ -324,7 +326,8 @@ TEST(ComprobacionCorte, UnArchivoCortadoEnSuUltimaPaginaEstaDañado)
         EscribeBaseLlena(base, tp);
         for (const Caso& caso : casos) {
             static const char* const tipos[] = {"cortada", "sin cortar", "una página menos", "pliegue parado",
-                                                "cortada en un desbordamiento", "con bytes de más"};
+                                                "cortada en un desbordamiento", "con bytes de más",
+                                                "sin la última página de un desbordamiento"};
             SCOPED_TRACE(QStringLiteral("%1 bytes por página, %2, %3, %4 bytes")
                              .arg(tp)
                              .arg(caso.diario ? "diario anticipado" : "diario de reversión")
@@ -334,7 +337,8 @@ TEST(ComprobacionCorte, UnArchivoCortadoEnSuUltimaPaginaEstaDañado)
             QTemporaryDir dir;
             const QString bd = dir.filePath(QStringLiteral("BD.mdb"));
             ASSERT_TRUE(QFile::copy(base, bd));
-            if (caso.tipo == Desbordada) {
+            const bool desbordada = caso.tipo == Desbordada || caso.tipo == DesbordadaMenos;
+            if (desbordada) {
                 // A teacher's long text whose overflow pages grow the file
                 // (past those of the free list), its tail filling the last.
                 const qint64 libres = Enteros(bd, QStringLiteral("pragma freelist_count;")).value(0);
@@ -381,7 +385,7 @@ TEST(ComprobacionCorte, UnArchivoCortadoEnSuUltimaPaginaEstaDañado)
                 const qint64 mas = caso.bytes < 0 ? tp + 100 : caso.bytes;
                 ASSERT_EQ(f.write(QByteArray(mas, 'z')), mas);
             }
-            else if (caso.tipo == PaginaMenos)
+            else if (caso.tipo == PaginaMenos || caso.tipo == DesbordadaMenos)
                 ASSERT_TRUE(QFile::resize(bd, (paginas - 1) * tp));
             const bool sana = caso.tipo == SinCorte || caso.tipo == PliegueParado || caso.tipo == Sobrante;
             // The check may end with the log folded in: the repair has a
@@ -405,7 +409,7 @@ TEST(ComprobacionCorte, UnArchivoCortadoEnSuUltimaPaginaEstaDañado)
                                                         "le falta el final de su última página: alguna fila de esa "
                                                         "página puede leerse incompleta o cambiada.\r\n")))
                     << log.toStdString();
-            if (caso.tipo == Cortada || caso.tipo == Desbordada)
+            if (caso.tipo == Cortada || desbordada)
                 EXPECT_TRUE(log.contains(QStringLiteral("\r\nTabla %1: tiene datos dañados.\r\n").arg(ultima.value(0))))
                     << log.toStdString();
 
