@@ -783,7 +783,9 @@ TEST_F(FilasBorradasYContadores, UnaCeldaConSuLargoEscritoEncimaNoPierdeSuFila)
 // The row a damaged pointer names among a leaf's free bytes may be a deleted
 // one's (the pointer written over) or a live one's (the header or the free
 // list written over): it goes into no table; read whole, it is kept apart.
-// The live row the pointer led to is told lost.
+// Nor does an older copy of it on a free page (on a log, the leaf's rows
+// before the deletes the log holds), which its index, left as it was by
+// the damage, lists. The live row the pointer led to is told lost.
 TEST_F(FilasBorradasYContadores, UnPunteroEscritoHaciaBytesBorradosNoDevuelveSuFila)
 {
     const QString tabla = QStringLiteral("PregTest");
@@ -806,10 +808,7 @@ TEST_F(FilasBorradasYContadores, UnPunteroEscritoHaciaBytesBorradosNoDevuelveSuF
                     auto [libre, primera] = HojaLibreEntre(bd, b.tp, 2000, 2600);
                     if (libre == 0)
                         std::tie(libre, primera) = HojaLibreEntre(bd, b.tp, 3000, 3400);
-                    // On a log, the leaf's older copies hold the row at the
-                    // content's start live: a loose leaf's rows are weighed
-                    // against them (see CopiasSueltas).
-                    if (cortada && (libre == 0 || (b.wal && donde == EnElHueco)))
+                    if (cortada && libre == 0)
                         continue;
                     cortadas += cortada;
                     const auto [padre, enPadre] = PunteroHacia(bd, b.tp, tabla, cortada ? primera : 2700);

@@ -897,10 +897,13 @@ public:
         bool escrita = false;
         for (int i = 0; i < n; ++i) {
             Fila f;
-            if (CeldaHoja(p, celdas, i, f, nullptr)) {
+            if (!CeldaHoja(p, celdas, i, f, nullptr)) {
+                AnotaEnLoLibre(p, celdas, i);
+            } else {
                 f.pagina = p;
                 // Kept apart, and the live row its pointer led to told lost.
                 if (EnLoLibre(p, (celdas[2 * i] << 8) | celdas[2 * i + 1])) {
+                    AnotaEnLoLibre(p, celdas, i);
                     f.dañada = true;
                     libres.push_back(std::move(f));
                     continue;
@@ -1637,6 +1640,7 @@ private:
                 inicio = 65536;
             // A start the header cannot hold tells nothing of any cell.
             if (celdas && inicio >= Cabecera(p) + 8 + 2 * n && inicio <= util_) {
+                l.hueco = {Cabecera(p) + 8 + 2 * n, inicio};
                 int bajo = -1, cuantas = 0;
                 for (int i = 0; i < n; ++i) {
                     const int c = (celdas[2 * i] << 8) | celdas[2 * i + 1];
@@ -1706,6 +1710,7 @@ private:
             if (llena && usados == util_ - desde) {
                 l.bajo = -1;
                 l.bloques.clear();
+                l.hueco = {};
             }
         }
         const Libres& l = e->second;
@@ -1717,6 +1722,46 @@ private:
         return k != l.bloques.begin() && o > (k - 1)->first && o < (k - 1)->second;
     }
 
+    // The key of a cell a leaf's pointer names among its free bytes (see
+    // EnLoLibre), read whole or not (its length may be written over too):
+    // the row under that key may have been deleted since any other copy of
+    // it was made. The key alone need read.
+    bool ClaveEnLoLibre(std::uint32_t p, int o, std::int64_t& clave) const
+    {
+        if (!EnLoLibre(p, o)) {
+            if (p == sanaVista_)
+                return false;
+            const auto e = libres_.find(p);
+            if (e == libres_.end() || o < e->second.hueco.first || o >= e->second.hueco.second)
+                return false;
+        }
+        int pos = o;
+        std::int64_t carga = 0;
+        return Varint(p, pos, carga) && Varint(p, pos, clave);
+    }
+
+    // Notes the key that cell i of loose leaf p, not read as a row of it,
+    // names among its free bytes.
+    void AnotaEnLoLibre(std::uint32_t p, const unsigned char* celdas, int i)
+    {
+        std::int64_t k = 0;
+        if (!ClaveEnLoLibre(p, (celdas[2 * i] << 8) | celdas[2 * i + 1], k))
+            return;
+        std::vector<std::int64_t>& v = enLoLibreSuelta_[p];
+        if (std::find(v.begin(), v.end(), k) == v.end())
+            v.push_back(k);
+    }
+
+public:
+    // The keys the cells of loose leaf p name among its free bytes (see
+    // ClaveEnLoLibre), once the leaf was read.
+    std::vector<std::int64_t> EnLoLibreSuelta(std::uint32_t p) const
+    {
+        const auto e = enLoLibreSuelta_.find(p);
+        return e == enLoLibreSuelta_.end() ? std::vector<std::int64_t>() : e->second;
+    }
+
+private:
     // A cell whose payload's length alone was written over, larger: its
     // record reads whole from the start of that payload, with bytes left
     // over, and with the record's own length the page's cells fill its
@@ -2387,9 +2432,15 @@ private:
     struct Libres {
         int bajo = -1;
         std::vector<std::pair<int, int>> bloques;
+        // The bytes between the list of cells and the content's start, where
+        // the header can hold them ({0, 0}: none told).
+        std::pair<int, int> hueco;
     };
     mutable std::unordered_map<std::uint32_t, Libres> libres_;
     mutable std::uint32_t sanaVista_ = 0;
+    // Per loose leaf, the keys its cells name among its free bytes (see
+    // AnotaEnLoLibre).
+    std::unordered_map<std::uint32_t, std::vector<std::int64_t>> enLoLibreSuelta_;
     // Per loose interior page and page in whose place it may have lain:
     // whether the count leaves either live (see Intercambiable).
     std::unordered_map<std::uint64_t, bool> intercambios_;
@@ -2998,6 +3049,12 @@ Informe Lee(QByteArrayView archivo, const QList<Tabla>& tablas, const QList<std:
     // The rows each tree gave, sorted once where a loose row is weighed
     // against them.
     std::vector<std::vector<Huella>> leidasPorClave(n);
+    // Per table, the keys a damaged loose leaf's cell names among its free
+    // bytes (see ClaveEnLoLibre): that row may have been deleted there since
+    // any other copy of it was made, or be live with the leaf's header
+    // written over. Nothing tells which: another copy of it on a loose page
+    // goes into no table, it is kept apart.
+    std::vector<std::vector<std::int64_t>> enLoLibre(n);
     for (std::uint32_t p = 2; p <= a.Paginas(); ++p) {
         std::vector<Fila> filas;
         if (a.UsoDe(p) != Libre)
@@ -3036,6 +3093,9 @@ Informe Lee(QByteArrayView archivo, const QList<Tabla>& tablas, const QList<std:
         for (size_t t = 0; t < n; ++t)
             if (inf.dañada[t] && encajan(t))
                 candidatas.push_back(int(t));
+        for (const std::int64_t k : a.EnLoLibreSuelta(p))
+            for (const int t : candidatas)
+                enLoLibre[size_t(t)].push_back(k);
         auto aTabla = [&](int t, size_t i) {
             const Fila& f = filas[i];
             const bool dañada = f.dañada || compartida
@@ -3237,6 +3297,8 @@ Informe Lee(QByteArrayView archivo, const QList<Tabla>& tablas, const QList<std:
     for (size_t i = 0; i < orden.size(); ++i)
         orden[i] = std::get<2>(porClave[i]);
     std::vector<bool> enConflicto(colocadas.size(), false);
+    for (std::vector<std::int64_t>& v : enLoLibre)
+        std::sort(v.begin(), v.end());
     for (size_t i = 0; i < orden.size();) {
         size_t j = i + 1;
         const Colocada& primera = colocadas[orden[i]];
@@ -3272,7 +3334,8 @@ Informe Lee(QByteArrayView archivo, const QList<Tabla>& tablas, const QList<std:
         }
         Fila& f = releidas[colocadas[i].celda];
         f.dañada = colocadas[i].dañada;
-        if (enConflicto[i]) {
+        if (enConflicto[i]
+            || std::binary_search(enLoLibre[size_t(t)].begin(), enLoLibre[size_t(t)].end(), f.rowid)) {
             f.candidatas = {t};
             otras(f, f.candidatas);
             ++inf.filasApartadas;
