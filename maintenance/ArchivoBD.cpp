@@ -3032,6 +3032,15 @@ EnPalabras DelMotorEnPalabras(const QString& tabla)
     return {QStringLiteral("una tabla propia del motor de la base de datos")};
 }
 
+// Rows kept apart, in the table of such rows (apartadas), told in one of
+// two texts: una names the table they are of (de) and apartadas; varias
+// first their count.
+static QString GuardadasAparte(long long filas, const QString& de, const QString& apartadas, const QString& una,
+                               const QString& varias)
+{
+    return filas == 1 ? una.arg(de, apartadas) : varias.arg(filas).arg(de, apartadas);
+}
+
 QStringList Registro(const Informe& inf)
 {
     QStringList l;
@@ -3066,44 +3075,46 @@ QStringList Registro(const Informe& inf)
         if (sinNombre)
             tablas += (tablas.isEmpty() ? QString() : QStringLiteral(" o ")) + QStringLiteral("una tabla que falta en "
                                                                                             "la lista de tablas");
-        l << (a.filas == 1 ? QStringLiteral("1 fila hallada en páginas sueltas, que podría ser de %1, no se pudo asignar "
-                                            "con certeza: se guardó aparte, en la tabla «%2» de la base de datos "
-                                            "reparada.").arg(tablas, inf.tablaApartadas)
-                           : QStringLiteral("%1 filas halladas en páginas sueltas, que podrían ser de %2, no se pudieron "
-                                            "asignar con certeza: se guardaron aparte, en la tabla «%3» de la base de "
-                                            "datos reparada.").arg(a.filas).arg(tablas, inf.tablaApartadas));
+        l << GuardadasAparte(
+            a.filas, tablas, inf.tablaApartadas,
+            QStringLiteral("1 fila hallada en páginas sueltas, que podría ser de %1, no se pudo asignar "
+                           "con certeza: se guardó aparte, en la tabla «%2» de la base de datos "
+                           "reparada."),
+            QStringLiteral("%1 filas halladas en páginas sueltas, que podrían ser de %2, no se pudieron "
+                           "asignar con certeza: se guardaron aparte, en la tabla «%3» de la base de "
+                           "datos reparada."));
     }
     for (const Dudosas& d : inf.fueraDeOrden)
-        l << (d.filas == 1 ? QStringLiteral("1 fila hallada fuera del orden de la clave de la tabla %1, que puede haber "
-                                            "cambiado, se guardó aparte, en la tabla «%2» de la base de datos reparada.")
-                                 .arg(d.tabla, inf.tablaApartadas)
-                           : QStringLiteral("%1 filas halladas fuera del orden de la clave de la tabla %2, que puede "
-                                            "haber cambiado, se guardaron aparte, en la tabla «%3» de la base de datos "
-                                            "reparada.")
-                                 .arg(d.filas)
-                                 .arg(d.tabla, inf.tablaApartadas));
+        l << GuardadasAparte(
+            d.filas, d.tabla, inf.tablaApartadas,
+            QStringLiteral("1 fila hallada fuera del orden de la clave de la tabla %1, que puede haber "
+                           "cambiado, se guardó aparte, en la tabla «%2» de la base de datos reparada."),
+            QStringLiteral("%1 filas halladas fuera del orden de la clave de la tabla %2, que puede "
+                           "haber cambiado, se guardaron aparte, en la tabla «%3» de la base de datos "
+                           "reparada."));
     for (const Dudosas& d : inf.sinComprobar)
-        l << (d.filas == 1 ? QStringLiteral("1 fila hallada en una página dañada de la tabla %1, que no se pudo "
-                                            "comprobar, se guardó aparte, en la tabla «%2» de la base de datos reparada.")
-                                 .arg(d.tabla, inf.tablaApartadas)
-                           : QStringLiteral("%1 filas halladas en páginas dañadas de la tabla %2, que no se pudieron "
-                                            "comprobar, se guardaron aparte, en la tabla «%3» de la base de datos "
-                                            "reparada.")
-                                 .arg(d.filas)
-                                 .arg(d.tabla, inf.tablaApartadas));
+        l << GuardadasAparte(
+            d.filas, d.tabla, inf.tablaApartadas,
+            QStringLiteral("1 fila hallada en una página dañada de la tabla %1, que no se pudo "
+                           "comprobar, se guardó aparte, en la tabla «%2» de la base de datos reparada."),
+            QStringLiteral("%1 filas halladas en páginas dañadas de la tabla %2, que no se pudieron "
+                           "comprobar, se guardaron aparte, en la tabla «%3» de la base de datos "
+                           "reparada."));
     for (const QString& n : inf.rehechas)
         l << QStringLiteral("«%1» faltaba en la lista de tablas de la base de datos o su descripción estaba dañada: "
                             "se hizo de nuevo como la hacen los programas.").arg(n);
     for (const QString& n : inf.sinDescripcion) {
         const long long filas = deSinDescripcion.value(n);
         l << (filas == 0 ? QStringLiteral("La descripción de la tabla «%1» está dañada y no se puede rehacer; no se "
-                                          "halló ninguna fila suya.").arg(n)
-              : filas == 1 ? QStringLiteral("1 fila hallada de la tabla «%1», cuya descripción está dañada y no se "
-                                            "puede rehacer, se guardó aparte, en la tabla «%2» de la base de datos "
-                                            "reparada.").arg(n, inf.tablaApartadas)
-                           : QStringLiteral("%1 filas halladas de la tabla «%2», cuya descripción está dañada y no se "
-                                            "puede rehacer, se guardaron aparte, en la tabla «%3» de la base de datos "
-                                            "reparada.").arg(filas).arg(n, inf.tablaApartadas));
+                                          "halló ninguna fila suya.")
+                               .arg(n)
+                         : GuardadasAparte(filas, n, inf.tablaApartadas,
+                                           QStringLiteral("1 fila hallada de la tabla «%1», cuya descripción está "
+                                                          "dañada y no se puede rehacer, se guardó aparte, en la tabla "
+                                                          "«%2» de la base de datos reparada."),
+                                           QStringLiteral("%1 filas halladas de la tabla «%2», cuya descripción está "
+                                                          "dañada y no se puede rehacer, se guardaron aparte, en la "
+                                                          "tabla «%3» de la base de datos reparada.")));
     }
     for (const QString& n : inf.textosRehechos)
         l << QStringLiteral("El índice de texto «%1» no correspondía a sus filas recuperadas: se hizo de nuevo.").arg(n);

@@ -156,6 +156,44 @@ void ReparaYCompara(const QString& bd, const Contenido& antes, Reparada& r)
     EXPECT_EQ(r.balance.perdidas.mid(0, 8).join(u' ').toStdString(), "") << registro;
 }
 
+// The pages some tree of the file reaches.
+QSet<qint64> EnArboles(const QString& bd)
+{
+    const QList<qint64> l = Enteros(bd, QStringLiteral("select pageno from dbstat;"));
+    return QSet<qint64>(l.begin(), l.end());
+}
+
+// Interior pages of a table that no tree reaches: old ones, left free.
+QList<qint64> InterioresViejas(const QString& bd, int tp)
+{
+    const QSet<qint64> enArboles = EnArboles(bd);
+    QList<qint64> r;
+    for (qint64 p = 2; p <= QFileInfo(bd).size() / tp; ++p)
+        if (!enArboles.contains(p) && PaginaActual(bd, p, tp).at(0) == char(5))
+            r << p;
+    return r;
+}
+
+// A copy of base at bd, which its owner may write, with those pages zeroed.
+void CopiaSin(const QString& base, const QString& bd, int tp, const QList<qint64>& paginas)
+{
+    ASSERT_TRUE(QFile::copy(base, bd));
+    QFile(bd).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+    for (qint64 p : paginas)
+        EscribePagina(bd, p, tp, 0, QByteArray(tp, '\0'));
+}
+
+// The keys of the rows kept apart that may be the table's, in order.
+QList<qint64> ApartadasDe(const Reparada& x, const QString& tabla)
+{
+    QList<qint64> r;
+    for (const Apartada& a : x.apartadas)
+        if (a.tablas.contains(tabla))
+            r << a.fila;
+    std::sort(r.begin(), r.end());
+    return r;
+}
+
 // The real database at page size tp, its table of texts (which no index
 // speaks for) given n rows, then the statements of borra run; secure
 // deletion off.
@@ -170,6 +208,29 @@ void BaseConTextos(const QString& bd, int tp, int n, const QByteArray& borra)
                       + ") insert into Textos (Cod, Creador, Texto, \"Desc\", Categ) "
                         "select i, 77, 'Texto ' || i || ' ' || hex(randomblob(40)), 'Texto ' || i, 1 from n;"
                       + borra);
+}
+
+// BaseConTextos with the middle of the table deleted, which leaves old
+// interior pages of it on the free list: its rows before, counted.
+int BaseSinElMedioDeTextos(const QString& bd, int tp)
+{
+    const int n = tp == 1024 ? 6000 : 40000;
+    BaseConTextos(
+        bd, tp, n,
+        QStringLiteral("delete from Textos where \"Index\" between %1 and %2;").arg(n / 4).arg(n * 3 / 4).toUtf8());
+    return n;
+}
+
+// The free list's trunk zeroed; bd repaired into r, and a copy of it at
+// copia with the pages viejas zeroed too into s, to tell what they change.
+void ReparaConYSin(const QString& bd, const QString& copia, int tp, qint64 tronco, const QList<qint64>& viejas,
+                   const Contenido& antes, Reparada& r, Reparada& s)
+{
+    EscribePagina(bd, tronco, tp, 0, QByteArray(tp, '\0'));
+    ASSERT_NO_FATAL_FAILURE(CopiaSin(bd, copia, tp, viejas));
+    ASSERT_NO_FATAL_FAILURE(ReparaYCompara(bd, antes, r));
+    ASSERT_NO_FATAL_FAILURE(ReparaYCompara(copia, antes, s));
+    EXPECT_EQ(PerdidasSinDecir(antes, r.despues, r.apartadas, r.registro).join(u' ').toStdString(), "");
 }
 
 enum class Daño { HijoLibreSinTronco, Tronco, Contadores, ContadoresYUltimaHoja, ContadorMenorYUltimaHoja };
@@ -1229,20 +1290,14 @@ TEST(CopiasSueltas, UnHijoQueLlevaAUnaPaginaInteriorLibreNoDevuelveFilasBorradas
         SCOPED_TRACE(int(hijos));
         QTemporaryDir dir;
         const QString bd = dir.filePath(QStringLiteral("BD.mdb"));
-        const int n = tp == 1024 ? 6000 : 40000;
-        BaseConTextos(
-            bd, tp, n,
-            QStringLiteral("delete from Textos where \"Index\" between %1 and %2;").arg(n / 4).arg(n * 3 / 4).toUtf8());
+        const int n = BaseSinElMedioDeTextos(bd, tp);
         const Contenido antes = LeeContenido(bd);
         const qint64 raiz = RaizDe(bd, QStringLiteral("Textos"));
         const QList<std::pair<qint64, int>> deLaRaiz = Divisores(PaginaActual(bd, raiz, tp));
         ASSERT_GT(deLaRaiz.size(), 1);
         ASSERT_EQ(PaginaActual(bd, Entero32(PaginaActual(bd, raiz, tp), deLaRaiz[0].second), tp).at(0), char(5));
         // A free interior page whose first divider is a deleted key.
-        const QSet<qint64> vivas = [&] {
-            const QList<qint64> l = Enteros(bd, QStringLiteral("select pageno from dbstat;"));
-            return QSet<qint64>(l.begin(), l.end());
-        }();
+        const QSet<qint64> vivas = EnArboles(bd);
         qint64 libre = 0, clave = 0;
         const qint64 paginas = QFileInfo(bd).size() / tp;
         for (qint64 p = 2; p <= paginas && libre == 0; ++p) {
@@ -1350,8 +1405,7 @@ TEST(CopiasSueltas, UnaPaginaInteriorViejaCuyosHijosSonDeOtroArbolNoApartaFilas)
         if (*otro) {
             suya = RaizDe(bd, QString::fromUtf8(otro));
         } else {
-            const QList<qint64> l = Enteros(bd, QStringLiteral("select pageno from dbstat;"));
-            const QSet<qint64> vivas(l.begin(), l.end());
+            const QSet<qint64> vivas = EnArboles(bd);
             for (qint64 p = 2; p <= QFileInfo(bd).size() / tp && suya == 0; ++p)
                 if (!vivas.contains(p) && p != libre && p != tronco && PaginaActual(bd, p, tp).at(0) == char(10))
                     suya = p;
@@ -1400,51 +1454,25 @@ TEST(CopiasSueltas, UnaPaginaInteriorViejaDeOtraTablaNoApartaSusFilas)
         SCOPED_TRACE(tp);
         QTemporaryDir dir, otro;
         const QString bd = dir.filePath(QStringLiteral("BD.mdb"));
-        const int n = tp == 1024 ? 6000 : 40000;
-        BaseConTextos(
-            bd, tp, n,
-            QStringLiteral("delete from Textos where \"Index\" between %1 and %2;").arg(n / 4).arg(n * 3 / 4).toUtf8());
-        auto enArboles = [&] {
-            const QList<qint64> l = Enteros(bd, QStringLiteral("select pageno from dbstat;"));
-            return QSet<qint64>(l.begin(), l.end());
-        };
-        const QSet<qint64> antesDeVideos = enArboles();
-        QList<qint64> viejas;
-        for (qint64 p = 2; p <= QFileInfo(bd).size() / tp; ++p)
-            if (!antesDeVideos.contains(p) && PaginaActual(bd, p, tp).at(0) == char(5))
-                viejas << p;
+        BaseSinElMedioDeTextos(bd, tp);
+        QList<qint64> viejas = InterioresViejas(bd, tp);
         ASSERT_FALSE(viejas.isEmpty());
         EjecutaEn(bd, "pragma secure_delete=off;"
                       "with recursive n(i) as (select 1 union all select i + 1 from n where i < 3000) "
                       "insert into Videos (Cod, Creador, Categ, \"Desc\", Arch) "
                       "select i, 77, 1, 'Vídeo ' || i || ' ' || hex(randomblob(20)), 'video' || i || '.mp4' from n;"
                       "delete from Videos where \"Index\" between 1000 and 2000;");
-        const QSet<qint64> conVideos = enArboles();
+        const QSet<qint64> conVideos = EnArboles(bd);
         viejas.removeIf([&](qint64 p) { return conVideos.contains(p) || PaginaActual(bd, p, tp).at(0) != char(5); });
         ASSERT_FALSE(viejas.isEmpty());
         const Contenido antes = LeeContenido(bd);
         const qint64 tronco = Entero32(PaginaActual(bd, 1, tp), 32);
         ASSERT_GT(tronco, 0);
-        EscribePagina(bd, tronco, tp, 0, QByteArray(tp, '\0'));
-        const QString sinViejas = otro.filePath(QStringLiteral("BD.mdb"));
-        ASSERT_TRUE(QFile::copy(bd, sinViejas));
-        QFile(sinViejas).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
-        for (qint64 p : std::as_const(viejas))
-            EscribePagina(sinViejas, p, tp, 0, QByteArray(tp, '\0'));
         Reparada r, s;
-        ASSERT_NO_FATAL_FAILURE(ReparaYCompara(bd, antes, r));
-        ASSERT_NO_FATAL_FAILURE(ReparaYCompara(sinViejas, antes, s));
-        EXPECT_EQ(PerdidasSinDecir(antes, r.despues, r.apartadas, r.registro).join(u' ').toStdString(), "");
-        auto deVideos = [](const Reparada& x) {
-            QList<qint64> r;
-            for (const Apartada& a : x.apartadas)
-                if (a.tablas.contains(QStringLiteral("Videos")))
-                    r << a.fila;
-            std::sort(r.begin(), r.end());
-            return r;
-        };
+        ASSERT_NO_FATAL_FAILURE(
+            ReparaConYSin(bd, otro.filePath(QStringLiteral("BD.mdb")), tp, tronco, viejas, antes, r, s));
         EXPECT_EQ(r.despues.value(QStringLiteral("Videos")).keys(), s.despues.value(QStringLiteral("Videos")).keys());
-        EXPECT_EQ(deVideos(r), deVideos(s));
+        EXPECT_EQ(ApartadasDe(r, QStringLiteral("Videos")), ApartadasDe(s, QStringLiteral("Videos")));
     }
 }
 } // namespace
@@ -1464,42 +1492,19 @@ TEST(CopiasSueltas, SinElTroncoLasPaginasInterioresViejasNoApartanFilasDeUnArbol
         SCOPED_TRACE(tp);
         QTemporaryDir dir, otro;
         const QString bd = dir.filePath(QStringLiteral("BD.mdb"));
-        const int n = tp == 1024 ? 6000 : 40000;
-        BaseConTextos(
-            bd, tp, n,
-            QStringLiteral("delete from Textos where \"Index\" between %1 and %2;").arg(n / 4).arg(n * 3 / 4).toUtf8());
-        const QList<qint64> l = Enteros(bd, QStringLiteral("select pageno from dbstat;"));
-        const QSet<qint64> enArboles(l.begin(), l.end());
-        QList<qint64> viejas;
-        for (qint64 p = 2; p <= QFileInfo(bd).size() / tp; ++p)
-            if (!enArboles.contains(p) && PaginaActual(bd, p, tp).at(0) == char(5))
-                viejas << p;
+        BaseSinElMedioDeTextos(bd, tp);
+        const QList<qint64> viejas = InterioresViejas(bd, tp);
         ASSERT_FALSE(viejas.isEmpty());
         const Contenido antes = LeeContenido(bd);
         const qint64 tronco = Entero32(PaginaActual(bd, 1, tp), 32);
         ASSERT_GT(tronco, 0);
         ASSERT_FALSE(viejas.contains(tronco));
-        EscribePagina(bd, tronco, tp, 0, QByteArray(tp, '\0'));
-        const QString sinViejas = otro.filePath(QStringLiteral("BD.mdb"));
-        ASSERT_TRUE(QFile::copy(bd, sinViejas));
-        QFile(sinViejas).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
-        for (qint64 p : std::as_const(viejas))
-            EscribePagina(sinViejas, p, tp, 0, QByteArray(tp, '\0'));
         Reparada r, s;
-        ASSERT_NO_FATAL_FAILURE(ReparaYCompara(bd, antes, r));
-        ASSERT_NO_FATAL_FAILURE(ReparaYCompara(sinViejas, antes, s));
-        EXPECT_EQ(PerdidasSinDecir(antes, r.despues, r.apartadas, r.registro).join(u' ').toStdString(), "");
-        auto deTextos = [](const Reparada& x) {
-            QList<qint64> r;
-            for (const Apartada& a : x.apartadas)
-                if (a.tablas.contains(QStringLiteral("Textos")))
-                    r << a.fila;
-            std::sort(r.begin(), r.end());
-            return r;
-        };
+        ASSERT_NO_FATAL_FAILURE(
+            ReparaConYSin(bd, otro.filePath(QStringLiteral("BD.mdb")), tp, tronco, viejas, antes, r, s));
         EXPECT_EQ(r.despues.value(QStringLiteral("Textos")).size(), s.despues.value(QStringLiteral("Textos")).size());
         EXPECT_EQ(r.despues.value(QStringLiteral("Textos")).keys(), s.despues.value(QStringLiteral("Textos")).keys());
-        EXPECT_EQ(deTextos(r), deTextos(s));
+        EXPECT_EQ(ApartadasDe(r, QStringLiteral("Textos")), ApartadasDe(s, QStringLiteral("Textos")));
     }
 }
 
@@ -1526,9 +1531,7 @@ TEST(CopiasSueltas, LasFilasApartadasEnDudaNombranLaTablaQuePerdioSuRango)
         ASSERT_GT(tronco, 0);
         // The Textos rows the trunk alone puts apart in doubt.
         const QString soloTronco = dir.filePath(QStringLiteral("SoloTronco.mdb"));
-        ASSERT_TRUE(QFile::copy(base, soloTronco));
-        QFile(soloTronco).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
-        EscribePagina(soloTronco, tronco, tp, 0, QByteArray(tp, '\0'));
+        ASSERT_NO_FATAL_FAILURE(CopiaSin(base, soloTronco, tp, {tronco}));
         Reparada r;
         ASSERT_NO_FATAL_FAILURE(ReparaYCompara(soloTronco, antes, r));
         QList<qint64> enDuda;
@@ -1544,10 +1547,7 @@ TEST(CopiasSueltas, LasFilasApartadasEnDudaNombranLaTablaQuePerdioSuRango)
                 hoja = p, perdidas = claves;
         ASSERT_GT(hoja, 0);
         const QString bd = dir.filePath(QStringLiteral("BD.mdb"));
-        ASSERT_TRUE(QFile::copy(base, bd));
-        QFile(bd).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
-        EscribePagina(bd, tronco, tp, 0, QByteArray(tp, '\0'));
-        EscribePagina(bd, hoja, tp, 0, QByteArray(tp, '\0'));
+        ASSERT_NO_FATAL_FAILURE(CopiaSin(base, bd, tp, {tronco, hoja}));
         Contenido legibles = antes;
         for (qint64 k : perdidas)
             legibles[QStringLiteral("Imagenes")].remove(k);

@@ -10,7 +10,6 @@
 #include "maintenance/ArchivoRetenido.h"
 #include "maintenance/ReparaFilasPrueba.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -136,28 +135,30 @@ QList<qint64> LeeComoLosProgramas(const QString& ruta, const char* sql);
 
 constexpr const char* kHijo = "VELMORA_RETENCION_HIJO";
 
-// A program run to its end: its exit status, -1 when it could not start.
-int Ejecuta(const std::vector<std::string>& argumentos, const std::vector<std::string>& entorno = {})
+// A program started with its output dropped: its number, -1 when it could
+// not start.
+pid_t Lanza(const std::vector<std::string>& argumentos)
 {
     std::vector<char*> argv;
     for (const std::string& a : argumentos)
         argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
-    std::vector<char*> envp;
-    for (char** e = environ; *e; ++e)
-        envp.push_back(*e);
-    for (const std::string& e : entorno)
-        envp.push_back(const_cast<char*>(e.c_str()));
-    envp.push_back(nullptr);
     posix_spawn_file_actions_t acciones;
     posix_spawn_file_actions_init(&acciones);
     posix_spawn_file_actions_addopen(&acciones, 1, "/dev/null", O_WRONLY, 0);
     posix_spawn_file_actions_addopen(&acciones, 2, "/dev/null", O_WRONLY, 0);
     pid_t pid = -1;
-    const int rc = ::posix_spawn(&pid, argv[0], &acciones, nullptr, argv.data(), envp.data());
+    const int rc = ::posix_spawn(&pid, argv[0], &acciones, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&acciones);
+    return rc == 0 ? pid : -1;
+}
+
+// A program started run to its end: its exit status, -1 when it did not
+// start or did not exit.
+int Espera(pid_t pid)
+{
     int estado = 0;
-    if (rc != 0 || ::waitpid(pid, &estado, 0) != pid || !WIFEXITED(estado))
+    if (pid <= 0 || ::waitpid(pid, &estado, 0) != pid || !WIFEXITED(estado))
         return -1;
     return WEXITSTATUS(estado);
 }
@@ -260,9 +261,9 @@ protected:
     // program still open leaves it.
     bool Escribe(qint64 n) const
     {
-        return Ejecuta({sqlite_, "-bail", "-init", "/dev/null", "-cmd", ".timeout 0", "-cmd",
-                        ".dbconfig no_ckpt_on_close on", QFile::encodeName(bd).toStdString(),
-                        "insert into Escrituras (n) values (" + std::to_string(n) + ");"})
+        return Espera(Lanza({sqlite_, "-bail", "-init", "/dev/null", "-cmd", ".timeout 0", "-cmd",
+                             ".dbconfig no_ckpt_on_close on", QFile::encodeName(bd).toStdString(),
+                             "insert into Escrituras (n) values (" + std::to_string(n) + ");"}))
                == 0;
     }
 
@@ -375,34 +376,26 @@ TEST_F(RetencionArchivo, QuienEsperaAlArchivoNoPierdeSuEscrituraNiEstropeaLaNuev
         ASSERT_NO_FATAL_FAILURE(Prepara(caso.reparacion, caso.enElDiario));
         if (caso.campo)
             ASSERT_NO_FATAL_FAILURE(ReparaFilasPrueba::Escribe(bd, caso.campo, QByteArray(1, caso.valor)));
-        struct Espera {
+        struct Escritor {
             qint64 n;
             pid_t pid;
         };
-        std::vector<Espera> esperan;
+        std::vector<Escritor> esperan;
         ArchivoBD::Informe inf;
         Vigila([&] { inf = caso.reparacion ? ArchivoBD::Repara(bd) : ArchivoBD::Compacta(bd); },
                [&] {
                    const qint64 n = qint64(esperan.size()) + 1;
                    const std::string orden = "insert into Escrituras (n) values (" + std::to_string(n) + ");";
-                   const std::string ruta = QFile::encodeName(bd).toStdString();
-                   const char* argv[] = {sqlite_.c_str(), "-bail", "-init", "/dev/null", "-cmd", ".timeout 120000",
-                                         "-cmd", ".dbconfig no_ckpt_on_close on", ruta.c_str(), orden.c_str(), nullptr};
-                   posix_spawn_file_actions_t acciones;
-                   posix_spawn_file_actions_init(&acciones);
-                   posix_spawn_file_actions_addopen(&acciones, 1, "/dev/null", O_WRONLY, 0);
-                   posix_spawn_file_actions_addopen(&acciones, 2, "/dev/null", O_WRONLY, 0);
-                   pid_t pid = -1;
-                   if (::posix_spawn(&pid, argv[0], &acciones, nullptr, const_cast<char**>(argv), environ) == 0)
+                   const pid_t pid = Lanza({sqlite_, "-bail", "-init", "/dev/null", "-cmd", ".timeout 120000", "-cmd",
+                                            ".dbconfig no_ckpt_on_close on", QFile::encodeName(bd).toStdString(),
+                                            orden});
+                   if (pid > 0)
                        esperan.push_back({n, pid});
-                   posix_spawn_file_actions_destroy(&acciones);
                });
         QList<qint64> aceptadas;
-        for (const Espera& e : esperan) {
-            int estado = 0;
-            if (::waitpid(e.pid, &estado, 0) == e.pid && WIFEXITED(estado) && WEXITSTATUS(estado) == 0)
+        for (const Escritor& e : esperan)
+            if (Espera(e.pid) == 0)
                 aceptadas << e.n;
-        }
         ASSERT_EQ(inf.resultado, caso.reparacion ? ArchivoBD::Resultado::Reparado : ArchivoBD::Resultado::Correcto)
             << inf.motivo.toStdString();
         EXPECT_GT(esperan.size(), size_t(3));
@@ -470,7 +463,6 @@ TEST_F(RetencionArchivo, NadieBorraElDiarioDeQuienEscribeEnLaNueva)
 TEST_F(RetencionArchivo, UnaSegundaReparacionSeRechazaSinTocarLaPrimera)
 {
     Daña(true);
-    const std::string programa = QCoreApplication::applicationFilePath().toStdString();
     const std::string entorno = std::string(kHijo) + '=' + QFile::encodeName(bd).toStdString();
     int segundas = 0;
     QStringList quitados, resultados;
@@ -478,8 +470,8 @@ TEST_F(RetencionArchivo, UnaSegundaReparacionSeRechazaSinTocarLaPrimera)
     Vigila([&] { inf = ArchivoBD::Repara(bd); },
            [&] {
                const QStringList antes = QDir(dir.path()).entryList(QDir::Files | QDir::Hidden);
-               const int r = Ejecuta({programa, "--gtest_filter=RetencionArchivoHijo.Repara"},
-                                     {entorno, "QT_QPA_PLATFORM=offscreen"});
+               const int r = Espera(LanzaEstaPrueba("--gtest_filter=RetencionArchivoHijo.Repara",
+                                                    {entorno, "QT_QPA_PLATFORM=offscreen"}));
                ++segundas;
                if (r != 10 + int(ArchivoBD::Resultado::EnUso))
                    resultados << QString::number(r);
