@@ -3655,31 +3655,74 @@ static bool HazEnSuArchivo(const QString& archivo, const QList<Objeto>& objetos,
     return true;
 }
 
-// The tables the engine keeps a text index in (sombras, as it tells them)
-// named in the report by the text index, as the check names them: the
-// teacher made the one, the engine the others. Only its content table holds
-// the teacher's rows: what the others lost or read from damaged pages is its
-// index's, which the lines of the index made again (or to be) tell, and is
-// not told as rows of it. virtuales: every virtual table; deTexto: the text
-// indexes.
-static void NombraPorSuTablaDeTexto(Informe& inf, const QStringList& virtuales, const QStringList& deTexto,
+// The tables the engine would make for a virtual table of that description
+// ("CREATE VIRTUAL TABLE", as the list of tables keeps it), made in a
+// database in memory; none where it cannot be made (a module this engine
+// lacks).
+static QStringList TablasQueHaria(const QString& sql)
+{
+    QStringList r;
+    sqlite3* db = nullptr;
+    if (!sql.startsWith(QLatin1String("CREATE VIRTUAL"), Qt::CaseInsensitive)
+        || sqlite3_open(":memory:", &db) != SQLITE_OK) {
+        sqlite3_close(db);
+        return r;
+    }
+    const QByteArray texto = sql.toUtf8();
+    sqlite3_stmt* st = nullptr;
+    const char* resto = nullptr;
+    // One statement alone, which its first words make the creation of a
+    // virtual table and nothing else.
+    if (sqlite3_prepare_v2(db, texto.constData(), int(texto.size()), &st, &resto) == SQLITE_OK && st
+        && QByteArray(resto).trimmed().isEmpty() && sqlite3_step(st) == SQLITE_DONE)
+        Columna(db, QStringLiteral("select name from pragma_table_list where schema = 'main' and type = 'shadow';"), r);
+    sqlite3_finalize(st);
+    sqlite3_close(db);
+    return r;
+}
+
+// The tables the engine keeps a text index or a spatial one in (sombras, as
+// it tells them) named in the report by the virtual table, as the check
+// names them: the teacher made the one, the engine the others. Only a text
+// index's content table holds the teacher's rows: what the others lost or
+// read from damaged pages is its index's, which the lines of the index made
+// again (or to be) tell, and is not told as rows of it. A spatial index
+// keeps its rows in the nodes of its tree, many to a row of its tables:
+// what they lost is told with no count. One of those tables whose own
+// description was damaged is named so too, where the virtual table's is
+// whole and the engine makes a table of that name for it, and none other
+// does. virtuales: every virtual table and its description; deTexto: the
+// text indexes; espaciales: the spatial ones.
+static void NombraPorSuTablaVirtual(Informe& inf, const QList<std::pair<QString, QString>>& virtuales,
+                                    const QStringList& deTexto, const QStringList& espaciales,
                                     const QStringList& sombras)
 {
-    // The text index a table is kept for, by the longest name it begins
+    QMap<QString, QString> sinDescripcion;
+    for (const QString& t : std::as_const(inf.sinDescripcion)) {
+        QStringList de;
+        for (const auto& [v, sql] : virtuales)
+            if (NombresMotor::EmpiezaPor(t, QString(v + u'_')) && NombresMotor::Contiene(TablasQueHaria(sql), t))
+                de << v;
+        if (de.size() == 1)
+            sinDescripcion.insert(t, de.front());
+    }
+    // The virtual table a table is kept for, by the longest name it begins
     // with; empty for any other.
     auto suya = [&](const QString& t) {
         QString de;
         if (NombresMotor::Contiene(sombras, t))
-            for (const QString& v : virtuales)
+            for (const auto& [v, sql] : virtuales)
                 if (v.size() > de.size() && NombresMotor::EmpiezaPor(t, QString(v + u'_')))
                     de = v;
-        return NombresMotor::Contiene(deTexto, de) ? de : QString();
+        if (NombresMotor::Contiene(deTexto, de) || NombresMotor::Contiene(espaciales, de))
+            return de;
+        return sinDescripcion.value(t);
     };
     auto delIndice = [&](const QString& t, const QString& de) {
-        return !NombresMotor::Mismo(t, QString(de + QStringLiteral("_content")))
+        return NombresMotor::Contiene(deTexto, de) && !NombresMotor::Mismo(t, QString(de + QStringLiteral("_content")))
                && (NombresMotor::Contiene(inf.textosRehechos, de) || NombresMotor::Contiene(inf.textosPorRehacer, de));
     };
-    // Each told once under its text index: the counts added.
+    // Each told once under its virtual table: the counts added.
     auto nombra = [&](auto& lista, bool sinIndice) {
         std::remove_reference_t<decltype(lista)> r;
         for (auto x : lista) {
@@ -3691,6 +3734,8 @@ static void NombraPorSuTablaDeTexto(Informe& inf, const QStringList& virtuales, 
             if (sinIndice && delIndice(x.tabla, de))
                 continue;
             x.tabla = de;
+            if constexpr (std::is_same_v<decltype(x), Perdida>)
+                x.sinCuenta = x.sinCuenta || NombresMotor::Contiene(espaciales, de);
             const auto igual = std::find_if(r.begin(), r.end(), [&](const auto& y) { return y.tabla == de; });
             if (igual == r.end()) {
                 r << x;
@@ -3714,6 +3759,11 @@ static void NombraPorSuTablaDeTexto(Informe& inf, const QStringList& virtuales, 
                 tablas << (de.isEmpty() ? t : de);
         a.tablas = tablas;
     }
+    QStringList tablas;
+    for (const QString& t : std::as_const(inf.sinDescripcion))
+        if (const QString de = sinDescripcion.value(t, t); !tablas.contains(de))
+            tablas << de;
+    inf.sinDescripcion = tablas;
 }
 
 // A text index (a virtual table of the engine's full-text modules) keeps
@@ -3732,15 +3782,21 @@ static bool RehaceIndicesDeTexto(const QString& archivo, Informe& inf, LibroFila
     static const QRegularExpression modulo(QStringLiteral("^\\s*CREATE\\s+VIRTUAL\\s+TABLE\\b.*\\bUSING\\s+fts[345]\\b"),
                                            QRegularExpression::CaseInsensitiveOption
                                                | QRegularExpression::DotMatchesEverythingOption);
-    QStringList tablas, sombras, virtuales;
+    static const QRegularExpression espacial(
+        QStringLiteral("^\\s*CREATE\\s+VIRTUAL\\s+TABLE\\b.*\\bUSING\\s+rtree(_i32)?\\b"),
+        QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
+    QStringList tablas, sombras, espaciales;
+    QList<std::pair<QString, QString>> virtuales;
     sqlite3_stmt* st = nullptr;
     if (sqlite3_prepare_v2(c.db, "select name, sql from sqlite_master where type = 'table' and rootpage = 0;", -1, &st,
                            nullptr)
         == SQLITE_OK)
         while (sqlite3_step(st) == SQLITE_ROW) {
-            virtuales << TextoColumna(st, 0);
+            virtuales.append({TextoColumna(st, 0), TextoColumna(st, 1)});
             if (modulo.match(TextoColumna(st, 1)).hasMatch())
                 tablas << TextoColumna(st, 0);
+            if (espacial.match(TextoColumna(st, 1)).hasMatch())
+                espaciales << TextoColumna(st, 0);
         }
     sqlite3_finalize(st);
     Columna(c.db, QStringLiteral("select name from pragma_table_list where schema = 'main' and type = 'shadow';"),
@@ -3771,7 +3827,7 @@ static bool RehaceIndicesDeTexto(const QString& archivo, Informe& inf, LibroFila
                 libro.Dejadas(i.key(), -cambio);
         }
     }
-    NombraPorSuTablaDeTexto(inf, virtuales, tablas, sombras);
+    NombraPorSuTablaVirtual(inf, virtuales, tablas, espaciales, sombras);
     return true;
 }
 

@@ -760,6 +760,89 @@ TEST_F(ReparaEsquema, UnIndiceDeTextoConFilasPerdidasSeRehace)
 } // namespace
 
 namespace {
+// A teacher's spatial index that lost a page of a table the engine keeps it
+// in, or such a table of it or of a text index whose own description is
+// damaged: the report names the virtual table the teacher made, as the
+// check does, never the engine's tables. A spatial index keeps many of its
+// rows to a row of those tables: what they lost is told with no count. A
+// teacher's table named like one the engine would not make is told by its
+// own name.
+TEST_F(ReparaEsquema, LasTablasDeUnIndiceSeNombranPorElIndice)
+{
+    if (!sqlite3_compileoption_used("ENABLE_RTREE"))
+        GTEST_SKIP() << "el motor no tiene índices espaciales";
+    struct Caso {
+        const char* tabla; // whose page is lost, or whose description is damaged
+        bool descripcion;
+        const char* dicha; // as the report names it
+    };
+    const Caso casos[] = {
+        {"Zonas_node", false, "Zonas"},
+        {"Zonas_rowid", false, "Zonas"},
+        {"Zonas_parent", false, "Zonas"},
+        {"Zonas_node", true, "Zonas"},
+        {"Zonas_rowid", true, "Zonas"},
+        {"Apuntes_content", true, "Apuntes"},
+        {"Zonas_extra", true, "Zonas_extra"},
+        // A text index that keeps no rows of its own has no such table.
+        {"Resumen_content", true, "Resumen_content"},
+    };
+    static const QRegularExpression sinDescripcion(
+        QStringLiteral("^(\\d+) filas? hallada?s? de la tabla «(.*)», cuya descripción está dañada"));
+    for (const BaseEsquema& b : bases_)
+        for (const Caso& caso : casos) {
+            const QString tabla = QLatin1String(caso.tabla), dicha = QLatin1String(caso.dicha);
+            SCOPED_TRACE((Nombre(b) + u' ' + tabla + (caso.descripcion ? " description" : " page")).toStdString());
+            const QString bd = Copia(b);
+            // Out of write-ahead mode, so that the pages damaged are the file's.
+            EjecutaEn(bd, "create virtual table Zonas using rtree(id, x0, x1, y0, y1);"
+                          "with recursive n(i) as (select 1 union all select i + 1 from n where i < 3000) "
+                          "insert into Zonas select i, i, i + 1, i * 2, i * 2 + 1 from n;"
+                          "create virtual table Apuntes using fts5(texto);"
+                          "insert into Apuntes (rowid, texto) select id, 'apunte ' || id from Zonas where id <= 400;"
+                          "create table Zonas_extra (a INTEGER, b TEXT);"
+                          "insert into Zonas_extra select id, 'extra ' || id from Zonas where id <= 50;"
+                          "create virtual table Resumen using fts5(texto, content='');"
+                          "create table Resumen_content (a INTEGER, b TEXT);"
+                          "insert into Resumen_content select id, 'resumen ' || id from Zonas where id <= 60;");
+            if (caso.descripcion) {
+                const QByteArray n = tabla.toUtf8();
+                ASSERT_TRUE(CambiaDescripcion(bd, b.tp, "TABLE \"" + n + "\"(", '#')
+                            || CambiaDescripcion(bd, b.tp, "TABLE '" + n + "'(", '#')
+                            || CambiaDescripcion(bd, b.tp, "TABLE " + n + " (", '#'));
+            } else {
+                QList<qint64> hojas = PaginasDeTabla(bd, tabla, QStringLiteral("leaf"));
+                ASSERT_FALSE(hojas.isEmpty());
+                DañaPagina(bd, hojas[hojas.size() / 2], '\0', b.tp);
+            }
+            const ArchivoBD::Informe inf = ArchivoBD::Repara(bd);
+            ASSERT_EQ(inf.resultado, ArchivoBD::Resultado::Reparado) << inf.motivo.toStdString();
+            const QStringList registro = ArchivoBD::Registro(inf);
+            const std::string todo = registro.join(u'\n').toStdString();
+            if (dicha != tabla)
+                for (const QString& l : registro)
+                    EXPECT_FALSE(l.contains(tabla)) << todo;
+            if (!caso.descripcion) {
+                EXPECT_TRUE(registro.contains(
+                    QStringLiteral("Tabla %1: se perdieron filas, y no se puede saber cuántas.").arg(dicha)))
+                    << todo;
+                continue;
+            }
+            // Every row of the table kept apart, and told under its name.
+            qint64 aparte = 0;
+            for (const Apartada& a : Apartadas(bd))
+                aparte += a.tablas == QStringList{tabla};
+            EXPECT_GT(aparte, 0);
+            QStringList dichas;
+            for (const QString& l : registro)
+                if (const auto m = sinDescripcion.match(l); m.hasMatch())
+                    dichas << m.captured(2) + u' ' + m.captured(1);
+            EXPECT_EQ(dichas, QStringList{dicha + u' ' + QString::number(aparte)}) << todo;
+        }
+}
+} // namespace
+
+namespace {
 // A file that nothing of the programs' is in: another program's database
 // in the programs' place, in UTF-8 or UTF-16, one leaf of it lost. Its rows
 // stay in its own tables and its texts in its encoding; it gains none of
