@@ -19,6 +19,7 @@
 #include <string>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 extern char** environ;
@@ -30,6 +31,28 @@ extern std::function<bool(const char*)> gTrasRenombrar;
 // write (CopiaSeguridadHijo in CopiaSeguridad_test).
 inline constexpr const char* kEscritorCopia = "VELMORA_COPIA_ESCRITOR";
 inline constexpr const char* kSenalesCopia = "VELMORA_COPIA_SENALES";
+
+// Another program's write (a row 7 in MarcaCopia) into the database at
+// ruta, started: begun as it starts, committed at once when senales holds
+// "confirma", else once it is put there. Its process id, -1 when it could
+// not start.
+inline int LanzaEscritor(const QString& ruta, const QTemporaryDir& senales)
+{
+    return LanzaEstaPrueba("--gtest_filter=CopiaSeguridadHijo.EscribeHastaQueLeDiganQueConfirme",
+                           {std::string(kEscritorCopia) + '=' + QFile::encodeName(ruta).toStdString(),
+                            std::string(kSenalesCopia) + '=' + QFile::encodeName(senales.path()).toStdString()});
+}
+
+// What that program ended with: 0 when its engine accepted the write, 2
+// when refused at its start, 1 when the commit failed; -1 when it did not
+// start or end.
+inline int SalidaDe(int hijo)
+{
+    int estado = 0;
+    if (hijo <= 0 || ::waitpid(hijo, &estado, 0) != hijo)
+        return -1;
+    return WIFEXITED(estado) ? WEXITSTATUS(estado) : -1;
+}
 
 // Another program that begins a write on the database at vivo (a row 7 in
 // MarcaCopia, not yet committed), with no wait for a busy file, as soon as
@@ -64,12 +87,8 @@ public:
     int Confirma()
     {
         QFile(senales_.filePath(QStringLiteral("confirma"))).open(QIODevice::WriteOnly);
-        if (hijo_ > 0) {
-            int estado = 0;
-            EXPECT_EQ(::waitpid(hijo_, &estado, 0), hijo_);
-            hijo_ = -1;
-            salida_ = WIFEXITED(estado) ? WEXITSTATUS(estado) : -1;
-        }
+        if (hijo_ > 0)
+            salida_ = SalidaDe(std::exchange(hijo_, -1));
         return salida_;
     }
 
@@ -77,9 +96,7 @@ private:
     void Arranca()
     {
         llamado_ = true;
-        hijo_ = LanzaEstaPrueba("--gtest_filter=CopiaSeguridadHijo.EscribeHastaQueLeDiganQueConfirme",
-                                {std::string(kEscritorCopia) + '=' + QFile::encodeName(vivo_).toStdString(),
-                                 std::string(kSenalesCopia) + '=' + QFile::encodeName(senales_.path()).toStdString()});
+        hijo_ = LanzaEscritor(vivo_, senales_);
         const int rc = hijo_ > 0 ? 0 : -1;
         EXPECT_EQ(rc, 0);
         if (rc != 0) {

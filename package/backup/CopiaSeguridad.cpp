@@ -55,6 +55,7 @@ const QString kSinDeshacer = QStringLiteral(
 const QString kAnteriorPerdida = QStringLiteral(
     "No se ha podido deshacer la restauración: la base de datos anterior ya no está en «%1»");
 const QString kRestauradaEnUso = QStringLiteral("otro programa ha abierto la copia restaurada");
+const QString kAnteriorEnUso = QStringLiteral("otro programa está escribiendo en la base de datos anterior");
 const QString kDeshechaSinVolcar = QStringLiteral(
     "No se ha restaurado la copia de seguridad y la base de datos anterior ha vuelto a «%1», pero no se ha podido "
     "asegurar que haya quedado así en el disco: %2");
@@ -201,6 +202,67 @@ bool TomaExclusiva(ConexionSQLite& c, const QString& ruta)
     return true;
 }
 
+// What of a database file's header tells that a program wrote into it: the
+// engine moves the change counter (bytes 24-27) at every commit in rollback
+// mode; in write-ahead mode (byte 18 is 2) only now and then.
+struct Cabecera {
+    ino_t inodo = 0;
+    quint32 cambios = 0;
+    bool wal = false;
+};
+
+std::optional<Cabecera> CabeceraLeida(const unsigned char* b, ino_t inodo)
+{
+    if (std::memcmp(b, "SQLite format 3", 16) != 0)
+        return std::nullopt;
+    return Cabecera{inodo, quint32(b[24]) << 24 | quint32(b[25]) << 16 | quint32(b[26]) << 8 | b[27], b[18] == 2};
+}
+
+// Read through the connection's own file, with no descriptor opened beside
+// it; the inode is that of what has the name ruta.
+std::optional<Cabecera> CabeceraPorConexion(sqlite3* db, const QString& ruta)
+{
+    sqlite3_file* f = nullptr;
+    unsigned char b[28];
+    struct stat st { };
+    if (!db || sqlite3_file_control(db, "main", SQLITE_FCNTL_FILE_POINTER, &f) != SQLITE_OK || !f || !f->pMethods
+        || f->pMethods->xRead(f, b, sizeof b, 0) != SQLITE_OK || ::stat(QFile::encodeName(ruta).constData(), &st) != 0)
+        return std::nullopt;
+    return CabeceraLeida(b, st.st_ino);
+}
+
+// The same, while another connection here has the file open: through a
+// connection of the engine of its own, which keeps that one's locks as it
+// closes.
+std::optional<Cabecera> CabeceraDeArchivo(const QString& ruta)
+{
+    sqlite3* db = nullptr;
+    std::optional<Cabecera> c;
+    if (sqlite3_open_v2(QFile::encodeName(ruta).constData(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK)
+        c = CabeceraPorConexion(db, ruta);
+    sqlite3_close_v2(db);
+    return c;
+}
+
+// Whether the file moved from what base says: another file under the name,
+// or a commit in it. In write-ahead mode a commit need not move the counter,
+// and this restore's own switch out of that mode moves it: the counter is
+// not compared there, the other checks stand alone. What could not be read
+// is taken as moved.
+bool Movida(const std::optional<Cabecera>& base, const std::optional<Cabecera>& ahora)
+{
+    if (!base || !ahora)
+        return true;
+    return ahora->inodo != base->inodo || (!base->wal && ahora->cambios != base->cambios);
+}
+
+// Whether ahora is base moved by one switch into write-ahead mode alone.
+bool PasoAWal(const std::optional<Cabecera>& base, const std::optional<Cabecera>& ahora)
+{
+    return base && ahora && !base->wal && ahora->wal && ahora->inodo == base->inodo
+           && ahora->cambios == base->cambios + 1;
+}
+
 // No program may begin a write on the file at ruta (its engine's reserved
 // byte locked, by a lock no close of another descriptor here drops) while
 // this stands; where the file system cannot lock, nothing is held. Taken
@@ -220,7 +282,8 @@ public:
         l.l_whence = SEEK_SET;
         l.l_start = 0x40000001;
         l.l_len = 1;
-        ::fcntl(fd_, F_OFD_SETLK, &l);
+        if (::fcntl(fd_, F_OFD_SETLK, &l) != 0 && (errno == EAGAIN || errno == EACCES))
+            rechazada_ = true;
     }
     ~EscrituraDetenida() { Suelta(); }
     void Suelta()
@@ -228,12 +291,26 @@ public:
         if (fd_ >= 0)
             ::close(std::exchange(fd_, -1));
     }
+    // Another program holds the lock: it is writing the file, or about to.
+    bool Rechazada() const { return rechazada_; }
+    // The file's header as it stands, read through the descriptor held.
+    std::optional<struct Cabecera> LeeCabecera() const;
     EscrituraDetenida(const EscrituraDetenida&) = delete;
     EscrituraDetenida& operator=(const EscrituraDetenida&) = delete;
 
 private:
     int fd_;
+    bool rechazada_ = false;
 };
+
+std::optional<Cabecera> EscrituraDetenida::LeeCabecera() const
+{
+    unsigned char b[28];
+    struct stat st { };
+    if (fd_ < 0 || ::pread(fd_, b, sizeof b, 0) != ssize_t(sizeof b) || ::fstat(fd_, &st) != 0)
+        return std::nullopt;
+    return CabeceraLeida(b, st.st_ino);
+}
 
 // Whether link() failed because the file system makes no hard links at all
 // (vfat and exFAT say EPERM; some network and FUSE file systems the others).
@@ -420,6 +497,11 @@ void SustituyeBD(cDatabase& bd, const QString& temporal, const QString& vivo, QS
     ino_t copiado = 0;
     // Counted once the backup is open under the live name.
     std::optional<qint64> cambios;
+    // The backup's header just before it took the live name, then as this
+    // restore's own connection left it: the undo finding it otherwise, and a
+    // program that wrote into the backup meanwhile would lose its write.
+    std::optional<Cabecera> dejada;
+    bool abierta = false, otroAntes = false;
     ConexionSQLite sola;
     try {
         // Once the last connection closes, its write-ahead log is gone. One
@@ -469,6 +551,9 @@ void SustituyeBD(cDatabase& bd, const QString& temporal, const QString& vivo, QS
         QString motivo;
         bool sinSincronizar = false;
         EscrituraDetenida detenida(temporal);
+        if (detenida.Rechazada())
+            LanzaError(CodigoError::ArchivoYaAbierto, kEnUso, QStringLiteral("CopiaSeguridad"));
+        dejada = detenida.LeeCabecera();
         const bool reemplazada = ReemplazaArchivo(temporal, vivo, &motivo, antes, &sinSincronizar, [&] {
             sqlite3_close_v2(std::exchange(sola.db, nullptr));
             detenida.Suelta();
@@ -488,7 +573,13 @@ void SustituyeBD(cDatabase& bd, const QString& temporal, const QString& vivo, QS
         puesta = true;
         bd.DatasourceType(0);
         bd.OpenMDB(vivo);
+        abierta = true;
         cambios = CambiosDeOtros(bd);
+        // What another program wrote into the backup between the rename
+        // and that count moved its header; the connection's own switch to
+        // write-ahead mode as it opened the file is one commit.
+        const std::optional<Cabecera> abiertaAsi = CabeceraDeArchivo(vivo);
+        otroAntes = Movida(dejada, abiertaAsi) && !PasoAWal(dejada, abiertaAsi);
         // The backup itself is the copy of what an upgrade changes: none is
         // made beside the database, where it would take the name of a copy
         // the teacher may keep, and stay behind a refused restore.
@@ -503,7 +594,10 @@ void SustituyeBD(cDatabase& bd, const QString& temporal, const QString& vivo, QS
         // Another program that opened the backup under the live name and
         // wrote into it may have closed it since: its changes, checkpointed
         // into the file when this connection closes, leave no log behind.
-        const bool escritaPorOtro = cambios && CambiosDeOtros(bd) != cambios;
+        const bool escritaPorOtro = otroAntes || (cambios && CambiosDeOtros(bd) != cambios);
+        // As this restore's own writes, rolled back or not, left it.
+        if (abierta)
+            dejada = CabeceraDeArchivo(vivo);
         // The earlier file back under the live name, not yet surely on disk.
         bool deshecha = false;
         try {
@@ -539,7 +633,8 @@ void SustituyeBD(cDatabase& bd, const QString& temporal, const QString& vivo, QS
                     // it: nothing is lost with it.
                     const QString diario = vivo + QStringLiteral("-wal");
                     libre = !escritaPorOtro && QFileInfo(diario).size() <= kCabeceraDiario
-                            && TomaExclusiva(puestaSola, vivo);
+                            && TomaExclusiva(puestaSola, vivo)
+                            && !Movida(dejada, CabeceraPorConexion(puestaSola.db, vivo));
                 } catch (const ErrorEjecucion& e) {
                     ocupada = e.Descripcion();
                 } catch (...) { }
@@ -548,8 +643,10 @@ void SustituyeBD(cDatabase& bd, const QString& temporal, const QString& vivo, QS
             // under it, is written by no program until the backup's hold is
             // closed.
             std::optional<EscrituraDetenida> detenida;
-            if (libre)
-                detenida.emplace(antes);
+            if (libre && detenida.emplace(antes).Rechazada()) {
+                libre = false;
+                ocupada = kAnteriorEnUso;
+            }
             const bool vuelta = libre && ::rename(a.constData(), v.constData()) == 0;
             const int errorVuelta = errno;
             sqlite3_close_v2(std::exchange(puestaSola.db, nullptr));
@@ -955,6 +1052,8 @@ void VuelveABaseAnterior(const QString& vivo, const QString& copia)
         // As when the restore gave the name away: the restored file's hold
         // is closed before any program may write the earlier one under it.
         EscrituraDetenida detenida(antes);
+        if (detenida.Rechazada())
+            LanzaError(CodigoError::ArchivoYaAbierto, kEnUso, QStringLiteral("CopiaSeguridad"));
         if (::rename(QFile::encodeName(antes).constData(), QFile::encodeName(vivo).constData()) != 0)
             falla(errno, vivo);
         sqlite3_close_v2(std::exchange(sola.db, nullptr));

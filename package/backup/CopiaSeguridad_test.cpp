@@ -1288,6 +1288,139 @@ TEST_F(CopiaSeguridad, NadieBorraElDiarioDeQuienEscribeEnLaRestaurada)
     base.bd.OpenMDB(base.ruta);
 }
 
+// The folder flush after the rename fails, and meanwhile (the restore's
+// hold of the earlier file already closed) another program opened the
+// backup under the live name, wrote a row into it and committed: its engine
+// told it the write was done. The undo may not throw that write away with
+// the backup: the backup stays, and the restore says where the earlier
+// database is.
+TEST_F(CopiaSeguridad, UnaEscrituraConfirmadaEnLaRestauradaNoSePierdeAlDeshacer)
+{
+    const QString carpeta = CopiaEnCarpeta();
+    base.bd.Execute(u"insert into MarcaCopia (x) values (2)"_s);
+    base.bd.CloseEx();
+    const QString limpia = tmp.Ruta(u"limpia.mdb"_s);
+    ASSERT_TRUE(QFile::copy(base.ruta, limpia));
+    for (const int enlace : {0, EPERM}) {
+        SCOPED_TRACE(enlace ? "sin enlaces" : "segundo nombre");
+        ASSERT_TRUE(QFile::remove(base.ruta));
+        ASSERT_TRUE(QFile::copy(limpia, base.ruta));
+        base.bd.OpenMDB(base.ruta);
+        struct stat st { };
+        ASSERT_EQ(::stat(QFile::encodeName(base.ruta).constData(), &st), 0);
+        QTemporaryDir senales;
+        // Told to commit before it begins: it writes and commits at once.
+        QFile(senales.filePath(u"confirma"_s)).open(QIODevice::WriteOnly);
+        int salida = -1;
+        const auto escribe = [&] { salida = SalidaDe(LanzaEscritor(base.ruta, senales)); };
+        gSinVolcar = CarpetaSinVolcar{QFile::encodeName(QFileInfo(base.ruta).absolutePath()),
+                                      QFile::encodeName(base.ruta), st.st_ino, escribe};
+        gEnlaceFalla = enlace;
+        const QStringList lineas = Restaura(carpeta);
+        gEnlaceFalla = 0;
+        gSinVolcar.reset();
+        ASSERT_EQ(salida, 0) << "the other program's write was not accepted";
+        base.bd.CloseEx();
+        const QString antes = RutaAntesDeRestaurar(base.ruta);
+        // What the other program was told is done is in the live file.
+        EXPECT_EQ(ConsultaArchivo(base.ruta, "select count(*) from MarcaCopia where x = 7"), u"1"_s)
+            << lineas.join(u"\n"_s).toStdString();
+        // The earlier database whole, where the last line says.
+        EXPECT_EQ(ConsultaArchivo(antes, "select count(*) from MarcaCopia where x = 2"), u"1"_s);
+        EXPECT_TRUE(lineas.value(lineas.size() - 1).contains(antes)) << lineas.join(u"\n"_s).toStdString();
+        QFile::remove(antes);
+    }
+    base.bd.OpenMDB(base.ruta);
+}
+
+// As above, the folder flushed this time: another program writes into the
+// backup under the live name and commits before the restore opens it, and
+// the backup's upgrade then fails. The undo may not throw that write away.
+TEST_F(CopiaSeguridad, UnaEscrituraConfirmadaAntesDeAbrirLaRestauradaNoSePierde)
+{
+    const QString carpeta = CopiaEnCarpeta();
+    const QString copia = carpeta + u"/Exportar.mdb"_s;
+    QFile::remove(copia);
+    BaseAntigua(copia, 1, 0);
+    Ejecuta(copia, u"create table MarcaCopia (x integer); pragma journal_mode=delete;"_s);
+    CambiaInf(carpeta, u"VersionDB"_s, u"1.0.0"_s);
+    base.bd.Execute(u"insert into MarcaCopia (x) values (2)"_s);
+    ContextoDatos().hashContraseña = nullptr;
+    QTemporaryDir senales;
+    QFile(senales.filePath(u"confirma"_s)).open(QIODevice::WriteOnly);
+    int salida = -1;
+    gCarpetaAlVolcar = QFile::encodeName(QFileInfo(base.ruta).absolutePath());
+    std::function<void()> escribe;
+    escribe = [&] {
+        // Only once the backup has the live name.
+        struct stat v { }, a { };
+        if (::stat(QFile::encodeName(base.ruta).constData(), &v) != 0
+            || ::stat(QFile::encodeName(RutaAntesDeRestaurar(base.ruta)).constData(), &a) != 0
+            || v.st_ino == a.st_ino) {
+            gAlVolcarCarpeta = escribe;
+            return;
+        }
+        salida = SalidaDe(LanzaEscritor(base.ruta, senales));
+    };
+    gAlVolcarCarpeta = escribe;
+    const QStringList lineas = Restaura(carpeta);
+    gAlVolcarCarpeta = {};
+    ASSERT_EQ(salida, 0) << "the other program's write was not accepted";
+    base.bd.CloseEx();
+    const QString antes = RutaAntesDeRestaurar(base.ruta);
+    EXPECT_EQ(ConsultaArchivo(base.ruta, "select count(*) from MarcaCopia where x = 7"), u"1"_s)
+        << lineas.join(u"\n"_s).toStdString();
+    EXPECT_EQ(ConsultaArchivo(antes, "select count(*) from MarcaCopia where x = 2"), u"1"_s);
+    EXPECT_TRUE(lineas.value(lineas.size() - 1).contains(antes)) << lineas.join(u"\n"_s).toStdString();
+    QFile::remove(antes);
+    base.bd.OpenMDB(base.ruta);
+}
+
+// Where no second name can be made, another program opens the copy of the
+// earlier database by the name it is kept under and begins a write there.
+// The folder flush after the rename then fails: the undo may not give that
+// file the live name in the middle of the write (its journal would stay
+// under the other name). It is not undone, and the restore says where the
+// earlier database is, which takes that program's write.
+TEST_F(CopiaSeguridad, NoSeDeshaceMientrasOtroProgramaEscribeEnLaAnterior)
+{
+    const QString carpeta = CopiaEnCarpeta();
+    base.bd.Execute(u"insert into MarcaCopia (x) values (2)"_s);
+    const QString antes = RutaAntesDeRestaurar(base.ruta);
+    struct stat st { };
+    ASSERT_EQ(::stat(QFile::encodeName(base.ruta).constData(), &st), 0);
+    QTemporaryDir senales;
+    int hijo = -1;
+    FijaAlApartar([&] {
+        hijo = LanzaEscritor(antes, senales);
+        for (int i = 0; i < 6000 && !QFileInfo::exists(senales.filePath(u"empezada"_s)); ++i)
+            ::usleep(10000);
+    });
+    gSinVolcar = CarpetaSinVolcar{QFile::encodeName(QFileInfo(base.ruta).absolutePath()),
+                                  QFile::encodeName(base.ruta), st.st_ino, {}};
+    gEnlaceFalla = EPERM;
+    const QStringList lineas = Restaura(carpeta);
+    gEnlaceFalla = 0;
+    gSinVolcar.reset();
+    FijaAlApartar({});
+    ASSERT_TRUE(QFileInfo::exists(senales.filePath(u"empezada"_s))) << "the other program's write did not begin";
+    QFile(senales.filePath(u"confirma"_s)).open(QIODevice::WriteOnly);
+    const int salida = SalidaDe(hijo);
+    base.bd.CloseEx();
+    EXPECT_EQ(lineas.value(lineas.size() - 1),
+              u"No se ha podido deshacer la restauración: la base de datos anterior sigue en «%1» (otro programa está "
+              u"escribiendo en la base de datos anterior) durante la restauración de la copia de seguridad"_s.arg(
+                  antes))
+        << lineas.join(u"\n"_s).toStdString();
+    // The backup under the live name; the earlier database, with that
+    // program's write, where the restore says.
+    EXPECT_EQ(ConsultaArchivo(base.ruta, "select count(*) from MarcaCopia"), u"1"_s);
+    CompruebaEscrituraAjena(salida, antes);
+    EXPECT_EQ(ConsultaArchivo(antes, "select count(*) from MarcaCopia where x = 2"), u"1"_s);
+    QFile::remove(antes);
+    base.bd.OpenMDB(base.ruta);
+}
+
 // A backup a teacher can log in to is restored, whatever rights its users
 // have: the login lets in whoever it finds by name with a number other than
 // 0, and gives that user the row's rights.
@@ -1773,17 +1906,26 @@ TEST_F(CopiaSeguridad, UnaCopiaConElDiscoDeDatosLlenoNombraEseDisco)
 // borrowed from the earlier file's journal, which is gone with its hold).
 TEST_F(CopiaSeguridad, UnDiscoLlenoTrasApartarDiceDondeEstaLaBaseAnterior)
 {
+    enum class Queda { Deshecha, SinDeshacer, Restaurada };
     struct Caso {
         const char* nombre;
         int enlace; // link()'s error, 0 when it makes the second name
         bool diarioAparte; // the backup as the program writes it
-        bool deshecha;
+        // The disk filled again at the folder flush after the rename, once
+        // the earlier file's hold has let go of what only it kept (its
+        // journal; where no second name was made, the file itself).
+        bool rellena;
+        Queda queda;
     };
     const Caso casos[] = {
-        {"segundo nombre, copia en modo wal", 0, false, false},
-        {"sin enlaces, copia en modo wal", EPERM, false, false},
-        {"segundo nombre, copia como la escribe el programa", 0, true, true},
-        {"sin enlaces, copia como la escribe el programa", EPERM, true, true},
+        {"segundo nombre, copia en modo wal", 0, false, true, Queda::SinDeshacer},
+        {"sin enlaces, copia en modo wal", EPERM, false, true, Queda::SinDeshacer},
+        {"segundo nombre, copia como la escribe el programa", 0, true, true, Queda::Deshecha},
+        {"sin enlaces, copia como la escribe el programa", EPERM, true, true, Queda::Deshecha},
+        {"segundo nombre, copia en modo wal, sin rellenar", 0, false, false, Queda::SinDeshacer},
+        {"sin enlaces, copia en modo wal, sin rellenar", EPERM, false, false, Queda::Restaurada},
+        {"segundo nombre, copia como la escribe el programa, sin rellenar", 0, true, false, Queda::SinDeshacer},
+        {"sin enlaces, copia como la escribe el programa, sin rellenar", EPERM, true, false, Queda::Restaurada},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nombre);
@@ -1799,9 +1941,8 @@ TEST_F(CopiaSeguridad, UnDiscoLlenoTrasApartarDiceDondeEstaLaBaseAnterior)
             const QString relleno = QFileInfo(base.ruta).absolutePath() + u"/relleno"_s;
             FijaAlApartar([&] {
                 LlenaDisco(relleno);
-                // The earlier file's hold, let go once the backup has the
-                // live name, frees what only it kept (its journal; where no
-                // second name was made, the file itself): the disk stays full.
+                if (!c.rellena)
+                    return;
                 gCarpetaAlVolcar = QFile::encodeName(QFileInfo(base.ruta).absolutePath());
                 gAlVolcarCarpeta = [&] { LlenaDisco(relleno + u"-2"_s); };
             });
@@ -1813,15 +1954,22 @@ TEST_F(CopiaSeguridad, UnDiscoLlenoTrasApartarDiceDondeEstaLaBaseAnterior)
             QFile::remove(relleno);
             QFile::remove(relleno + u"-2"_s);
             const QString antes = RutaAntesDeRestaurar(base.ruta);
+            if (c.queda == Queda::Restaurada) {
+                EXPECT_EQ(lineas, QStringList{}) << lineas.join(u"\n"_s).toStdString();
+                BDIntactaConMarca(u"1"_s);
+                EXPECT_EQ(ConsultaArchivo(base.ruta, "select group_concat(x) from MarcaCopia"), u"7"_s);
+                return ::testing::Test::HasFailure() ? 1 : 0;
+            }
             EXPECT_EQ(lineas.size(), 2) << lineas.join(u"\n"_s).toStdString();
-            if (c.deshecha) {
+            if (c.queda == Queda::Deshecha) {
                 EXPECT_EQ(lineas.value(1), u"No se ha restaurado la copia de seguridad: se conserva la base de datos "
                                            u"anterior durante la restauración de la copia de seguridad"_s);
                 BDIntactaConMarca(u"2"_s);
             } else {
                 EXPECT_EQ(lineas.value(1), u"No se ha podido deshacer la restauración: la base de datos anterior "
                                            u"sigue en «%1» (%2) durante la restauración de la copia de seguridad"_s.arg(
-                                               antes, MotivoEscritura(base.ruta, ENOSPC)));
+                                               antes, MotivoEscritura(base.ruta, ENOSPC)))
+                    << lineas.join(u"\n"_s).toStdString();
                 EXPECT_EQ(ConsultaArchivo(antes, "select count(*) from MarcaCopia"), u"2"_s);
             }
             return ::testing::Test::HasFailure() ? 1 : 0;

@@ -935,6 +935,39 @@ TEST_F(SalidaRestauracionArchivo, NadieBorraElDiarioDeQuienEscribeAlVolverAtras)
     }
 }
 
+// Where no second names are made, the earlier database is a copy, in
+// rollback mode. Going back while another program, which opened that copy
+// by the name it is kept under, is in the middle of a write there would give
+// the file the live name with the write's journal left under the other one:
+// refused, nothing moved; the write is then in the copy.
+TEST_F(SalidaRestauracionArchivo, NoSeVuelveAtrasMientrasOtroProgramaEscribeEnLaAnterior)
+{
+    Guarda(limpia);
+    gEnlaceFalla = EPERM;
+    SinTerminar();
+    gEnlaceFalla = 0;
+    ASSERT_EQ(LeeArchivo(antes).mid(18, 1), QByteArray(1, 1)) << "the earlier copy is not in rollback mode";
+    QTemporaryDir senales;
+    const int hijo = LanzaEscritor(antes, senales);
+    for (int i = 0; i < 6000 && !QFileInfo::exists(senales.filePath(u"empezada"_s)); ++i)
+        ::usleep(10000);
+    ASSERT_TRUE(QFileInfo::exists(senales.filePath(u"empezada"_s))) << "the other program's write did not begin";
+    const QString fechada = NombreCopiaFechada(base.ruta);
+    gEnlaceFalla = EPERM;
+    const SalidaHecha h = TomaSalidaRestauracion(entorno, SalidaRestauracion::VuelveAAnteriores, fechada);
+    gEnlaceFalla = 0;
+    QFile(senales.filePath(u"confirma"_s)).open(QIODevice::WriteOnly);
+    const int salida = SalidaDe(hijo);
+    EXPECT_FALSE(h.hecha);
+    EXPECT_EQ(h.motivo, u"La base de datos está abierta en otro programa; ciérrelo y vuelva a intentarlo"_s);
+    EXPECT_TRUE(RestauracionPendiente(entorno));
+    EXPECT_FALSE(QFileInfo::exists(fechada));
+    EXPECT_FALSE(QFileInfo::exists(RutaVueltaAtras(base.ruta)));
+    EXPECT_EQ(ConsultaArchivo(base.ruta, "select group_concat(x) from MarcaCopia"), u"1"_s);
+    CompruebaEscrituraAjena(salida, antes);
+    EXPECT_EQ(ConsultaArchivo(antes, "select count(*) from MarcaCopia where x = 2"), u"1"_s);
+}
+
 // Through the prompts, as the restore windows ask: the question says which
 // side was changed last; Cancel, or No at the confirmation, changes nothing;
 // Yes there takes the way out and tells where the other side went.
