@@ -694,21 +694,23 @@ TEST_F(FilasBorradasYContadores, UnaPerdidaDichaNoPasaDeLasClavesQueLaTablaDio)
 // told as read from a damaged page, or kept apart under its table. The same
 // write may have begun in the cell before it, ending on that length: that
 // cell's key made shorter (a gap before the cell) or its length larger (it
-// overlaps the cell), and it no longer reads. Where the program cannot tell
-// (a sound cell before it on a page that does not add up for another
-// reason, or a free block before it that overlaps it) the row is not read,
-// and told lost.
+// overlaps the cell, or so much larger that it reads as a payload going on
+// in other pages, which lead nowhere), and it no longer reads. Where the
+// program cannot tell (a sound cell before it on a page that does not add
+// up for another reason, or a free block before it that overlaps it) the
+// row is not read, and told lost.
 TEST_F(FilasBorradasYContadores, UnaCeldaConSuLargoEscritoEncimaNoPierdeSuFila)
 {
     const QString tabla = QStringLiteral("PregTest");
     int cortadas = 0;
-    enum Vecina { Sola, ClaveCorta, LargoVecino, SanaConFragmentos, BloqueLibre };
+    enum Vecina { Sola, ClaveCorta, LargoVecino, LargoQueSigue, SanaConFragmentos, BloqueLibre };
     static const char* const nombres[] = {"sola", "su clave más corta", "su largo mayor",
+                                          "su largo tan grande que sigue en otras páginas",
                                           "sana, los fragmentos de la hoja mal contados",
                                           "un bloque libre que la pisa"};
     for (const Base& b : bases_)
         for (const bool cortada : {false, true})
-            for (const Vecina vecina : {Sola, ClaveCorta, LargoVecino, SanaConFragmentos, BloqueLibre}) {
+            for (const Vecina vecina : {Sola, ClaveCorta, LargoVecino, LargoQueSigue, SanaConFragmentos, BloqueLibre}) {
                 SCOPED_TRACE(QStringLiteral("%1 %2%3, la celda de antes %4")
                                  .arg(b.tp)
                                  .arg(b.wal ? "wal" : "delete")
@@ -769,6 +771,12 @@ TEST_F(FilasBorradasYContadores, UnaCeldaConSuLargoEscritoEncimaNoPierdeSuFila)
                 } else if (vecina == LargoVecino) {
                     pagina[desde] = char(uchar(pagina[desde]) + 20);
                     pagina[desde + 3] = char(0x7f);
+                } else if (vecina == LargoQueSigue) {
+                    // Its length and key as one length of three bytes: its
+                    // key then its record's first byte.
+                    pagina[desde] = char(0xff);
+                    pagina[desde + 1] = char(0xff);
+                    pagina[desde + 2] = char(0x7f);
                 } else if (vecina == SanaConFragmentos) {
                     pagina[7] = char(uchar(pagina[7]) + 1);
                 } else if (vecina == BloqueLibre) {

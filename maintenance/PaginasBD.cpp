@@ -1475,16 +1475,30 @@ private:
         return malos == 0 && usados == util_ - t.inicio;
     }
 
-    // Whether the cell at o reads whole with its payload's written length; a
-    // payload that spills to other pages is taken as if it did.
+    // Whether the cell at o reads whole with its payload's written length. A
+    // payload that spills to other pages does where its part here and the
+    // pointer after it lie on the page and its chain runs through pages of
+    // the file for as many as that length needs, as MarcaDesbordamiento
+    // follows it: a length written over, larger, reads as one that spills
+    // far more often than as one that fits.
     bool Entera(std::uint32_t p, int o) const
     {
         int pos = o;
         std::int64_t carga = 0, rowid = 0, ultimo = 0;
         if (!Varint(p, pos, carga) || carga < 0 || carga > 1000000000 || !Varint(p, pos, rowid))
             return false;
-        if (carga != Local(carga, true))
+        if (const int local = Local(carga, true); carga != local) {
+            if (pos + local + 4 > util_)
+                return false;
+            std::int64_t resto = carga - local;
+            std::uint32_t sig = Entero32(Pagina(p) + pos + local);
+            for (std::uint32_t vistas = 0; resto > 0; ++vistas, resto -= util_ - 4) {
+                if (!Valida(sig) || vistas > paginas_)
+                    return false;
+                sig = Entero32(Pagina(sig));
+            }
             return true;
+        }
         return pos + carga <= util_
             && RegistroEntero(QByteArray::fromRawData(reinterpret_cast<const char*>(Pagina(p) + pos),
                                                       qsizetype(carga)),
