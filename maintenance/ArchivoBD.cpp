@@ -33,6 +33,7 @@
 #include <QTemporaryFile>
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <fcntl.h>
 #include <limits>
 #include <memory>
@@ -943,10 +944,11 @@ std::vector<bool> FueraDeOrden(long long n, const std::function<bool(long long, 
 // copied under a key that may be another row's; a row holding a text no
 // program writes is copied and counted in dudosas. perdida: how many its
 // rows were and are neither copied nor kept apart, when the engine can
-// still count them.
+// still count them. tramo: where the copy forwards stopped, the keys of the
+// rows it read last each way (its root left 0 when it did not stop).
 long long CopiaSinRowid(Conexion& c, const Objeto& o, const QStringList& cols, LibroFilas& libro,
                         const QString& destino, Perdida& perdida, QList<DesordenadaSinRowid>& desordenadas,
-                        long long& dudosas)
+                        long long& dudosas, PaginasBD::Tramo& tramo)
 {
     using Paso = LibroFilas::Paso;
     long long copiadas = 0, apartadas = 0;
@@ -957,8 +959,12 @@ long long CopiaSinRowid(Conexion& c, const Objeto& o, const QStringList& cols, L
     // Whether the key of a row read before b comes before it in the order
     // the scan reads; a and b the keys' values.
     auto comparador = [&](bool adelante) { return ComparadorClaves(c, clave, adelante); };
+    // The key of the row read last, in the order a record holds it.
+    std::vector<PaginasBD::Valor> ultima;
+    bool leyo = false;
     auto recorre = [&](const QStringList& por, bool adelante) -> bool {
         const QString ord = por.join(u',');
+        ultima.clear();
         sqlite3_stmt* scan = nullptr;
         sqlite3_stmt* tramo = nullptr;
         long long n = 0;
@@ -971,12 +977,23 @@ long long CopiaSinRowid(Conexion& c, const Objeto& o, const QStringList& cols, L
         if (sqlite3_prepare_v2(c.db,
                                QStringLiteral("select %3 from main.%1 order by %2;").arg(t, ord, lista).toUtf8().constData(),
                                -1, &scan, nullptr)
-            == SQLITE_OK)
+            == SQLITE_OK) {
+            leyo = true;
             while ((rc = sqlite3_step(scan)) == SQLITE_ROW) {
                 ++n;
                 std::vector<PaginasBD::Valor> valores;
                 for (int i = 0; i < int(cols.size()); ++i)
                     valores.push_back(ValorDe(scan, i));
+                // A key of the table holds no NULL: the engine reads what a
+                // damaged record lacks as NULL, a row no record on the pages
+                // holds, where the stretch could not begin.
+                if (std::none_of(clave.pos.cbegin(), clave.pos.cend(), [&](int p) {
+                        return valores[size_t(p)].tipo == PaginasBD::Valor::Nulo;
+                    })) {
+                    ultima.clear();
+                    for (const int p : clave.pos)
+                        ultima.push_back(valores[size_t(p)]);
+                }
                 textoRaro.push_back(!PaginasBD::TextosSanos(valores));
                 if (compara) {
                     claves.emplace_back();
@@ -984,6 +1001,7 @@ long long CopiaSinRowid(Conexion& c, const Objeto& o, const QStringList& cols, L
                         claves.back().push_back(sqlite3_value_dup(sqlite3_column_value(scan, clave.pos[size_t(j)])));
                 }
             }
+        }
         sqlite3_finalize(scan);
         auto enOrden = [&](long long a, long long b) {
             if (!compara || size_t(b) >= claves.size())
@@ -1064,8 +1082,16 @@ long long CopiaSinRowid(Conexion& c, const Objeto& o, const QStringList& cols, L
         sqlite3_finalize(tramo);
         return rc == SQLITE_DONE;
     };
-    if (!clave.orden.isEmpty() && !recorre(clave.orden, true) && !libro.Fallido())
+    tramo = {};
+    if (!clave.orden.isEmpty() && !recorre(clave.orden, true) && !libro.Fallido()) {
+        // What the two reads did not reach lies between their last rows.
+        if (leyo && !clave.pos.empty()) {
+            tramo.raiz = o.raiz;
+            tramo.desde = ultima;
+        }
         recorre(clave.inverso, false);
+        tramo.hasta = ultima;
+    }
     const long long habia = Escalar(c, QStringLiteral("select count(*) from main.%1;").arg(t));
     perdida.tabla = o.nombre;
     perdida.sinCuenta = habia < 0;
@@ -1096,10 +1122,11 @@ bool RaizSinTabla(Conexion& c, const Objeto& o)
 // them, and the new file would fail its check. Each statement's rows go to
 // the ledger; a write that fails stops the copy there (the ledger keeps why).
 // perdida, desordenadas, dudosas: what is known lost of a table the page
-// reader does not read (one without row numbers), its rows kept apart, and
-// those copied that hold a text no program writes.
+// reader does not read (one without row numbers), its rows kept apart,
+// those copied that hold a text no program writes, and the stretch of its
+// tree its copy did not reach.
 long long CopiaFilas(Conexion& c, const Objeto& o, LibroFilas& libro, const QString& destino, Perdida& perdida,
-                     QList<DesordenadaSinRowid>& desordenadas, long long& dudosas)
+                     QList<DesordenadaSinRowid>& desordenadas, long long& dudosas, PaginasBD::Tramo& tramo)
 {
     using Paso = LibroFilas::Paso;
     long long copiadas = 0;
@@ -1124,7 +1151,7 @@ long long CopiaFilas(Conexion& c, const Objeto& o, LibroFilas& libro, const QStr
     if (cols.isEmpty())
         return 0;
     if (o.sinRowid)
-        return CopiaSinRowid(c, o, cols, libro, destino, perdida, desordenadas, dudosas);
+        return CopiaSinRowid(c, o, cols, libro, destino, perdida, desordenadas, dudosas, tramo);
     const QString lista = cols.join(u',');
     switch (libro.Escritura(
         c.db, c.Ejecuta(QStringLiteral("insert into nuevo.%1 (%2) select %2 from main.%1;").arg(t, lista)), destino)) {
@@ -1762,20 +1789,21 @@ bool PonRegistrosSinRowid(Conexion& c, const Objeto& o, const std::vector<std::v
     return true;
 }
 
-// The records on the leaves of a table without row numbers whose copy in
-// key order stopped at damage on both sides of them: the engine still reads
-// such a row by its key. A record the copy left out goes in only where the
-// engine reads it by its key as exactly this row, its key keeps the order
-// of its neighbours on its leaf and its texts are valid (told as recovered
-// from a damaged page: puestas); any other is kept apart (apartadas), never
-// put under a key that may be another row's. One the copy put in is left.
-// The engine's read follows the same pointers as the page reader did: a
-// pointer written over to lead to an old copy of a leaf on a free page, or
-// to another tree's leaf, passes that read. So a record goes in only where
-// the free list was read whole (listaEntera) and no page of keys off every
-// tree (sueltos: the live leaf it may have been cut off from) holds a key in
-// the range of the record's leaf. False when a write fails.
-bool PonHojasSinRowid(Conexion& c, const Objeto& o,
+// The records of a table without row numbers in the stretch of its tree
+// (tramo) between the damage its copy in key order stopped at on both sides:
+// the engine still reads such a row by its key. A record the copy left out
+// goes in only where the engine reads it by its key as exactly this row, its
+// key keeps the order of its neighbours in the stretch (the rows the copy
+// read last at either end included) and its texts are valid (told as
+// recovered from a damaged page: puestas); any other is kept apart
+// (apartadas), never put under a key that may be another row's. One the copy
+// put in is left. The engine's read follows the same pointers as the page
+// reader did: a pointer written over to lead to an old copy of a leaf on a
+// free page, or to another tree's leaf, passes that read. So a record goes
+// in only where the free list was read whole (listaEntera) and no page of
+// keys off every tree (sueltos: the live leaf it may have been cut off from)
+// holds a key in the range of the record's page. False when a write fails.
+bool PonHojasSinRowid(Conexion& c, const Objeto& o, const PaginasBD::Tramo& tramo,
                       const std::vector<PaginasBD::Informe::RegistroHoja>& registros, bool listaEntera,
                       const std::vector<PaginasBD::Informe::ArbolSuelto>& sueltos, LibroFilas& libro,
                       const QString& destino, QList<DesordenadaSinRowid>& desordenadas, long long& puestas,
@@ -1908,58 +1936,59 @@ bool PonHojasSinRowid(Conexion& c, const Objeto& o,
         disputadas.insert(p, disputada);
         return disputada;
     };
-    for (size_t i = 0; i < registros.size() && !libro.Fallido();) {
-        size_t fin = i;
-        while (fin < registros.size() && registros[fin].pagina == registros[i].pagina)
-            ++fin;
-        // The leaf's records that can be rows of the table, by their order.
-        std::vector<size_t> hoja;
-        for (size_t x = i; x < fin; ++x)
-            if (registros[x].valores.size() >= size_t(k) && registros[x].valores.size() <= size_t(enRegistro.size()))
-                hoja.push_back(x);
-        const std::vector<bool> fuera = FueraDeOrden((long long)hoja.size(), [&](long long a, long long b) {
-            return enOrden(registros[hoja[size_t(a)]].valores, registros[hoja[size_t(b)]].valores);
-        });
-        for (size_t x = i, h = 0; x < fin && !libro.Fallido(); ++x) {
-            const std::vector<Valor>& r = registros[x].valores;
-            const bool forma = h < hoja.size() && hoja[h] == x;
-            const bool ordenada = forma && !fuera[h];
-            h += forma;
-            if (!forma) {
-                aparte(r, false);
-                continue;
-            }
-            liga(enNuevo.get(), r, 0);
-            const int ya = sqlite3_step(enNuevo.get());
-            const bool copiada = ya == SQLITE_ROW && esEste(enNuevo.get(), r);
-            sqlite3_reset(enNuevo.get());
-            if (copiada)
-                continue;
-            bool lee = false;
-            if (ya == SQLITE_DONE && ordenada && PaginasBD::TextosSanos(r) && !enDisputa(registros[x].pagina)) {
-                liga(enMotor.get(), r, 0);
-                lee = sqlite3_step(enMotor.get()) == SQLITE_ROW && esEste(enMotor.get(), r)
-                      && sqlite3_step(enMotor.get()) == SQLITE_DONE;
-                sqlite3_reset(enMotor.get());
-            }
-            bool puesta = false;
-            if (lee) {
-                liga(copia.get(), r, 0);
-                puesta = libro.Escritura(c.db, sqlite3_step(copia.get()), destino) == LibroFilas::Paso::Hecho
-                         && sqlite3_changes64(c.db) == 1;
-                sqlite3_reset(copia.get());
-                if (libro.Fallido())
-                    return false;
-            }
-            if (puesta) {
-                libro.Leidas(o.nombre, 1);
-                libro.Puestas(o.nombre, 1);
-                ++puestas;
-            } else {
-                aparte(r, !ordenada);
-            }
+    // The records that can be rows of the table, by their order over the
+    // whole stretch: an interior page's record has its neighbours on other
+    // pages.
+    std::vector<const std::vector<Valor>*> serie;
+    std::vector<size_t> enSerie(registros.size(), SIZE_MAX);
+    if (tramo.desde.size() == size_t(k))
+        serie.push_back(&tramo.desde);
+    for (size_t x = 0; x < registros.size(); ++x)
+        if (registros[x].valores.size() >= size_t(k) && registros[x].valores.size() <= size_t(enRegistro.size())) {
+            enSerie[x] = serie.size();
+            serie.push_back(&registros[x].valores);
         }
-        i = fin;
+    if (tramo.hasta.size() == size_t(k))
+        serie.push_back(&tramo.hasta);
+    const std::vector<bool> fuera = FueraDeOrden(
+        (long long)serie.size(), [&](long long a, long long b) { return enOrden(*serie[size_t(a)], *serie[size_t(b)]); });
+    for (size_t x = 0; x < registros.size() && !libro.Fallido(); ++x) {
+        const std::vector<Valor>& r = registros[x].valores;
+        const bool forma = enSerie[x] != SIZE_MAX;
+        const bool ordenada = forma && !fuera[enSerie[x]];
+        if (!forma) {
+            aparte(r, false);
+            continue;
+        }
+        liga(enNuevo.get(), r, 0);
+        const int ya = sqlite3_step(enNuevo.get());
+        const bool copiada = ya == SQLITE_ROW && esEste(enNuevo.get(), r);
+        sqlite3_reset(enNuevo.get());
+        if (copiada)
+            continue;
+        bool lee = false;
+        if (ya == SQLITE_DONE && ordenada && PaginasBD::TextosSanos(r) && !enDisputa(registros[x].pagina)) {
+            liga(enMotor.get(), r, 0);
+            lee = sqlite3_step(enMotor.get()) == SQLITE_ROW && esEste(enMotor.get(), r)
+                  && sqlite3_step(enMotor.get()) == SQLITE_DONE;
+            sqlite3_reset(enMotor.get());
+        }
+        bool puesta = false;
+        if (lee) {
+            liga(copia.get(), r, 0);
+            puesta = libro.Escritura(c.db, sqlite3_step(copia.get()), destino) == LibroFilas::Paso::Hecho
+                     && sqlite3_changes64(c.db) == 1;
+            sqlite3_reset(copia.get());
+            if (libro.Fallido())
+                return false;
+        }
+        if (puesta) {
+            libro.Leidas(o.nombre, 1);
+            libro.Puestas(o.nombre, 1);
+            ++puestas;
+        } else {
+            aparte(r, !ordenada);
+        }
     }
     return !libro.Fallido();
 }
@@ -2510,19 +2539,20 @@ bool Recupera(Conexion& c, const QString& destino, Informe& inf, LibroFilas& lib
     QList<DesordenadaSinRowid> desordenadas;
     QList<Dudosas> dudosasSinRowid;
     QHash<std::uint32_t, long long> copiadasSinRowid; // by root
-    // The roots of those tables without row numbers whose copy stopped at
-    // damage: the page reader keeps their leaves' records.
-    QList<std::uint32_t> hojasSinRowid;
+    // Of those tables without row numbers whose copy stopped at damage, the
+    // stretch of the tree it did not reach: the page reader keeps its records.
+    std::vector<PaginasBD::Tramo> tramosSinRowid;
     for (const Objeto& o : objetos)
         if (propia(o) && !virtual_(o) && !o.sql.isEmpty() && o.motor && !libro.Fallido()) {
             Perdida p;
             long long raras = 0;
-            const long long n = CopiaFilas(c, o, libro, destino, p, desordenadas, raras);
+            PaginasBD::Tramo tramo;
+            const long long n = CopiaFilas(c, o, libro, destino, p, desordenadas, raras, tramo);
             inf.filasRecuperadas += n;
             if (o.sinRowid && o.raiz)
                 copiadasSinRowid.insert(o.raiz, n);
-            if (o.sinRowid && o.raiz && (p.filas > 0 || p.sinCuenta))
-                hojasSinRowid << o.raiz;
+            if (o.sinRowid && o.raiz && tramo.raiz == o.raiz && (p.filas > 0 || p.sinCuenta))
+                tramosSinRowid.push_back(std::move(tramo));
             if (p.filas > 0 || p.sinCuenta)
                 perdidasSinRowid << p;
             if (raras > 0)
@@ -2586,7 +2616,7 @@ bool Recupera(Conexion& c, const QString& destino, Informe& inf, LibroFilas& lib
                 && !std::binary_search(copiadas[size_t(t)].begin(), copiadas[size_t(t)].end(), f.rowid))
                 inserta(t, f);
         },
-        cortada, [&] { archivo.Alivia(); }, diario, hojasSinRowid);
+        cortada, [&] { archivo.Alivia(); }, diario, tramosSinRowid);
     if (libro.Fallido() || !escribe(QStringLiteral("commit;")))
         return falla();
     // The engine copied the records of the page a file cut short ends in as
@@ -2608,10 +2638,12 @@ bool Recupera(Conexion& c, const QString& destino, Informe& inf, LibroFilas& lib
     for (const PaginasBD::Informe::Hojas& h : paginas.hojas) {
         const auto o = std::find_if(objetos.cbegin(), objetos.cend(),
                                     [&](const Objeto& x) { return x.sinRowid && x.motor && x.raiz == h.raiz; });
-        if (o == objetos.cend())
+        const auto tramo = std::find_if(tramosSinRowid.cbegin(), tramosSinRowid.cend(),
+                                        [&](const PaginasBD::Tramo& x) { return x.raiz == h.raiz; });
+        if (o == objetos.cend() || tramo == tramosSinRowid.cend())
             continue;
         long long puestas = 0, aparte = 0;
-        if (!PonHojasSinRowid(c, *o, h.registros, paginas.listaEntera, paginas.arbolesSueltos, libro, destino,
+        if (!PonHojasSinRowid(c, *o, *tramo, h.registros, paginas.listaEntera, paginas.arbolesSueltos, libro, destino,
                               desordenadas, puestas, aparte))
             return falla();
         inf.filasRecuperadas += puestas;

@@ -648,10 +648,50 @@ public:
         return alcance_[p] >= 0 ? std::vector<int>{alcance_[p]} : std::vector<int>{};
     }
 
+    // The records of a stretch of a tree of keys, gathered as the tree is
+    // walked in its order: only those of the stretch are held, so that the
+    // memory taken follows the damage, not the table.
+    struct Recogida {
+        const Tramo& tramo;
+        std::vector<Informe::RegistroHoja>& registros;
+        enum { Antes, Dentro, Despues } donde = tramo.desde.empty() ? Dentro : Antes;
+
+        // Whether a record's first values are those of a stop: a whole number
+        // the engine reads from a column of real affinity as a real.
+        static bool Igual(const Valor& a, const Valor& b)
+        {
+            if (a.tipo == Valor::Entero && b.tipo == Valor::Real)
+                return double(a.entero) == b.real;
+            if (a.tipo == Valor::Real && b.tipo == Valor::Entero)
+                return a.real == double(b.entero);
+            if (a.tipo != b.tipo)
+                return false;
+            switch (a.tipo) {
+            case Valor::Nulo: return true;
+            case Valor::Entero: return a.entero == b.entero;
+            case Valor::Real: return a.real == b.real;
+            default: return a.bytes == b.bytes;
+            }
+        }
+        static bool Es(const std::vector<Valor>& r, const std::vector<Valor>& clave)
+        {
+            return r.size() >= clave.size() && std::equal(clave.cbegin(), clave.cend(), r.cbegin(), Igual);
+        }
+        void Da(Informe::RegistroHoja&& r)
+        {
+            if (!tramo.hasta.empty() && Es(r.valores, tramo.hasta))
+                donde = Despues;
+            else if (donde == Dentro)
+                registros.push_back(std::move(r));
+            else if (donde == Antes && Es(r.valores, tramo.desde))
+                donde = Dentro;
+        }
+    };
+
     // Marks an index tree; entradas, when given, gathers what it holds;
-    // hojas, the records of its leaves that decode whole.
+    // recogida, the records of its stretch that decode whole.
     void RecorreIndice(std::uint32_t raiz, Entradas* entradas = nullptr, int profundidad = 0,
-                       std::vector<Informe::RegistroHoja>* hojas = nullptr)
+                       Recogida* recogida = nullptr)
     {
         auto rota = [&] {
             if (entradas)
@@ -690,24 +730,25 @@ public:
                     continue;
                 }
                 if (profundidad < kProfundidadMaxima)
-                    RecorreIndice(Entero32(Pagina(raiz) + pos), entradas, profundidad + 1, hojas);
+                    RecorreIndice(Entero32(Pagina(raiz) + pos), entradas, profundidad + 1, recogida);
                 else
                     rota();
                 pos += 4;
             }
             std::int64_t carga = 0;
             QByteArray bytes;
-            const bool hoja = hojas && tipo == 10;
+            // An interior cell holds a whole record too.
+            const bool recoge = recogida && recogida->donde != Recogida::Despues;
             if (!Varint(raiz, pos, carga) || carga < 0 || carga > 1000000000
-                || !MarcaDesbordamiento(raiz, pos, carga, false, entradas || hoja ? &bytes : nullptr)) {
+                || !MarcaDesbordamiento(raiz, pos, carga, false, entradas || recoge ? &bytes : nullptr)) {
                 rota();
                 continue;
             }
-            if (hoja) {
+            if (recoge) {
                 Informe::RegistroHoja r;
                 r.pagina = raiz;
                 if (Registro(bytes, r.valores, int(codificacion_)))
-                    hojas->push_back(std::move(r));
+                    recogida->Da(std::move(r));
             }
             if (!entradas)
                 continue;
@@ -721,7 +762,7 @@ public:
         }
         if (tipo == 2) {
             if (profundidad < kProfundidadMaxima)
-                RecorreIndice(Entero32(p + 8), entradas, profundidad + 1, hojas);
+                RecorreIndice(Entero32(p + 8), entradas, profundidad + 1, recogida);
             else
                 rota();
         }
@@ -2764,7 +2805,7 @@ bool VersionSuelta(QByteArrayView archivo, int& mayor, int& menor, const std::fu
 
 Informe Lee(QByteArrayView archivo, const QList<Tabla>& tablas, const QList<std::uint32_t>& indices,
             const std::function<void(int tabla, const Fila&)>& fila, std::uint32_t cortada,
-            const std::function<void()>& alivia, const QString& diario, const QList<std::uint32_t>& hojas)
+            const std::function<void()>& alivia, const QString& diario, const std::vector<Tramo>& tramos)
 {
     Informe inf;
     const size_t n = size_t(tablas.size());
@@ -2807,12 +2848,14 @@ Informe Lee(QByteArrayView archivo, const QList<Tabla>& tablas, const QList<std:
     for (std::uint32_t r : indices) {
         const std::uint32_t cortada = a.Parcial();
         const bool antes = cortada && a.UsoDe(cortada) != Libre;
-        std::vector<Informe::RegistroHoja>* registros = nullptr;
-        if (hojas.contains(r)) {
+        const auto tramo = std::find_if(tramos.cbegin(), tramos.cend(), [&](const Tramo& x) { return x.raiz == r; });
+        if (tramo != tramos.cend()) {
             inf.hojas.push_back({r, {}});
-            registros = &inf.hojas.back().registros;
+            Archivo::Recogida recogida{*tramo, inf.hojas.back().registros};
+            a.RecorreIndice(r, nullptr, 0, &recogida);
+        } else {
+            a.RecorreIndice(r, nullptr, 0);
         }
-        a.RecorreIndice(r, nullptr, 0, registros);
         if (cortada && !antes && a.UsoDe(cortada) != Libre) {
             inf.indiceCortado = r;
             inf.registrosCortados = a.Registros(cortada);

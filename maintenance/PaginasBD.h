@@ -170,10 +170,11 @@ struct Informe {
     // 0 when none.
     std::uint32_t indiceCortado = 0;
     std::int64_t registrosCortados = 0;
-    // The records that decode whole on the leaves of each tree of keys asked
-    // for (hojas, given to Lee), in the order its tree holds them, each with
-    // its leaf: the rows of a table without row numbers that the engine's
-    // reads in key order stop short of, when damage lies on both sides.
+    // The records that decode whole in the stretch of each tree of keys
+    // asked for (tramos, given to Lee), in the order its tree holds them (an
+    // interior cell's after those of the child it leads to), each with its
+    // page: the rows of a table without row numbers that the engine's reads
+    // in key order stop short of, when damage lies on both sides.
     struct RegistroHoja {
         std::uint32_t pagina = 0;
         std::vector<Valor> valores;
@@ -186,6 +187,15 @@ struct Informe {
     // The free list was read whole: no free page can pass for one of a
     // tree's where a pointer written over leads there.
     bool listaEntera = false;
+};
+
+// The stretch of a tree of keys whose records Lee keeps: those after the
+// record whose first values are desde, before the one whose first values
+// are hasta, in the tree's order (the rows the engine read last forwards
+// and backwards); none given: from the first, to the last.
+struct Tramo {
+    std::uint32_t raiz = 0;
+    std::vector<Valor> desde, hasta;
 };
 
 // The engine's variable-length integer at pos, read no further than fin;
@@ -226,10 +236,11 @@ bool VersionSuelta(QByteArrayView archivo, int& mayor, int& menor, const std::fu
 // let go of the memory they take (a mapping's pages, which stay valid and
 // are read again from the file when next touched). diario: the write-ahead
 // log beside the file (its path), whose older copies of pages bound the
-// counters of keys too where the counters' table is damaged. hojas: roots
-// among indices whose leaves' records the Informe keeps (see Hojas).
+// counters of keys too where the counters' table is damaged. tramos: of
+// trees among indices, the stretches whose records the Informe keeps (see
+// Hojas).
 Informe Lee(QByteArrayView archivo, const QList<Tabla>& tablas, const QList<std::uint32_t>& indices,
             const std::function<void(int tabla, const Fila&)>& fila, std::uint32_t cortada = 0,
             const std::function<void()>& alivia = {}, const QString& diario = {},
-            const QList<std::uint32_t>& hojas = {});
+            const std::vector<Tramo>& tramos = {});
 }

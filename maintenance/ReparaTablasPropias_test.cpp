@@ -625,4 +625,74 @@ TEST_F(ReparaTablasPropias, UnaHojaAjenaSinNumerosDeFilaNoDaFilasASuTabla)
             << lineas.toStdString();
     }
 }
+
+// A row of a table without row numbers lives on an interior page of its
+// tree too: between two leaves whose damage stops the copy in key order
+// from either side, the engine still reads it by its key. It is not lost.
+// Its key written over to one past those of the next leaf, on its page still
+// in order: the engine reads the row by that key, yet its neighbours in the
+// tree's order are on the leaves, and it is kept apart, not put under a key
+// that may be another row's.
+TEST_F(ReparaTablasPropias, LaFilaDeUnaPaginaInteriorEntreDosHojasDañadasSinNumerosDeFilaNoSePierde)
+{
+    for (const bool cambiada : {false, true}) {
+        SCOPED_TRACE(cambiada ? "clave cambiada" : "clave sana");
+        const QString bd = Copia(kMisClaves);
+        const QList<qint64> hojas = Enteros(bd, QStringLiteral("select pageno from dbstat where name = 'MisClaves' and "
+                                                               "pagetype = 'leaf' order by path;"));
+        ASSERT_GT(hojas.size(), 8);
+        const Contenido antes = LeeContenido(bd);
+        // The first cell but one of the fifth leaf, the last but one of the sixth.
+        const QList<int> celdas5 = CeldasDe(PaginaActual(bd, hojas[4], 4096));
+        const QList<int> celdas6 = CeldasDe(PaginaActual(bd, hojas[5], 4096));
+        Escribe(bd, (hojas[4] - 1) * 4096 + celdas5[1], QByteArray(12, '\xff'));
+        Escribe(bd, (hojas[5] - 1) * 4096 + celdas6[celdas6.size() - 2], QByteArray(12, '\xff'));
+        // The row between the two leaves on their parent, which reads by its
+        // key, and the key of the row after the sixth leaf.
+        qint64 entre = -1, despues = -1, donde = -1;
+        for (const qint64 p : Enteros(bd, QStringLiteral("select pageno from dbstat where name = 'MisClaves' and "
+                                                         "pagetype = 'internal';"))) {
+            const QByteArray interior = PaginaActual(bd, p, 4096);
+            for (const int o : CeldasDe(interior)) {
+                if (interior.at(o + 6) != 2)
+                    continue;
+                if (qFromBigEndian<quint32>(interior.constData() + o) == quint32(hojas[4])) {
+                    entre = qFromBigEndian<quint16>(interior.constData() + o + 9);
+                    donde = (p - 1) * 4096 + o + 9;
+                }
+                if (qFromBigEndian<quint32>(interior.constData() + o) == quint32(hojas[5]))
+                    despues = qFromBigEndian<quint16>(interior.constData() + o + 9);
+            }
+        }
+        ASSERT_GT(entre, 0);
+        ASSERT_GT(despues, entre);
+        const qint64 clave = cambiada ? despues - 3 : entre;
+        if (cambiada) {
+            char dos[2];
+            qToBigEndian<quint16>(quint16(clave), dos);
+            Escribe(bd, donde, QByteArray(dos, 2));
+            ASSERT_EQ(Enteros(bd, QStringLiteral("select count(*) from MisClaves where Id = %1;").arg(clave)),
+                      QList<qint64>{1});
+        }
+        const Contenido legibles = ContenidoLegible(bd, antes);
+        ASSERT_EQ(legibles.value(QStringLiteral("MisClaves")).contains(entre), !cambiada);
+        const ArchivoBD::Informe inf = ArchivoBD::Repara(bd);
+        ASSERT_EQ(inf.resultado, ArchivoBD::Resultado::Reparado) << inf.motivo.toStdString();
+        const QString lineas = Lineas(inf);
+        const QList<Apartada> apartadas = Apartadas(bd);
+        const Balance b = Compara(antes, legibles, LeeContenido(bd), apartadas);
+        EXPECT_EQ(b.perdidas.join(u' ').toStdString(), "") << lineas.toStdString();
+        EXPECT_EQ(b.ajenas.join(u' ').toStdString(), "") << lineas.toStdString();
+        EXPECT_TRUE(lineas.contains(QStringLiteral("Tabla MisClaves: se perdieron hasta 2 filas.")))
+            << lineas.toStdString();
+        const auto veces = std::count_if(apartadas.cbegin(), apartadas.cend(), [&](const Apartada& a) {
+            return a.tablas == QStringList{QStringLiteral("MisClaves")} && a.valores.value(0).toLongLong() == clave;
+        });
+        EXPECT_EQ(veces, cambiada ? 1 : 0) << lineas.toStdString();
+        if (cambiada)
+            EXPECT_TRUE(lineas.contains(QStringLiteral("fuera del orden de la clave de la tabla MisClaves")))
+                << lineas.toStdString();
+    }
+}
+
 } // namespace
