@@ -15,6 +15,8 @@
 // repair's peak memory against the bare work's, goal 2x plus 50 MB: on
 // that file, on one in write-ahead mode whose counters' page is lost, the
 // log read for their floor, and on the one whose root of Preguntas is lost.
+// And the repair of the bank with a teacher's large table without row
+// numbers damaged on one leaf, against the same work bare, time and peak.
 // And the check's search of a sound long bank for texts that are not valid
 // UTF-8 against every byte of every text read bare. Goal: within 1.5x.
 #include "CarpetaBench.h"
@@ -410,6 +412,45 @@ long long Filas(const QString& ruta, const char* tabla)
     return n;
 }
 
+// The bank with a table without row numbers of 200,000 rows of some 400
+// bytes added, the first and last cells of a leaf in its middle written
+// over: the copy in key order stops at them from either side, and the rows
+// between are read from that leaf.
+constexpr int kFilasSinNumero = 200000;
+QString DañadaSinNumeros(const QString& origen)
+{
+    const QString r = Copia(origen, QStringLiteral("SinNumeros.mdb"));
+    sqlite3* db = nullptr;
+    Ok(db, sqlite3_open(QFile::encodeName(r).constData(), &db), SQLITE_OK, "open");
+    RegistraFuncionesAccess(db);
+    const std::string sql = "pragma journal_mode=delete;"
+                            "CREATE TABLE MisGrandes (Id INTEGER PRIMARY KEY, Texto TEXT) WITHOUT ROWID;"
+                            "with recursive n(i) as (select 1 union all select i + 1 from n where i < "
+                            + std::to_string(kFilasSinNumero)
+                            + ") insert into MisGrandes select i, hex(randomblob(200)) from n;";
+    Ok(db, sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK, "MisGrandes");
+    std::vector<sqlite3_int64> hojas;
+    {
+        Sentencia s(db, "select pageno from dbstat where name = 'MisGrandes' and pagetype = 'leaf' order by path");
+        while (sqlite3_step(s.st) == SQLITE_ROW)
+            hojas.push_back(sqlite3_column_int64(s.st, 0));
+    }
+    sqlite3_close(db);
+    pareado::Exige(hojas.size() > 100, "hojas de MisGrandes");
+    QFile f(r);
+    pareado::Exige(f.open(QIODevice::ReadWrite), "abrir la copia");
+    const qint64 hoja = (hojas[hojas.size() / 2] - 1) * 4096;
+    f.seek(hoja);
+    const QByteArray p = f.read(4096);
+    const int n = (uchar(p[3]) << 8) | uchar(p[4]);
+    pareado::Exige(p[0] == 10 && n > 4, "una hoja de MisGrandes");
+    for (const int i : {0, n - 1}) {
+        f.seek(hoja + ((uchar(p[8 + 2 * i]) << 8) | uchar(p[9 + 2 * i])));
+        f.write(QByteArray(12, '\xff'));
+    }
+    return r;
+}
+
 // The rows of a table under a root no statement can read, bare: its leaves
 // are the table pages that no tree the engine can walk reaches, whose every
 // record holds as many values as the table has columns.
@@ -500,6 +541,49 @@ struct Hojas {
     }
 };
 
+// The rows of a table without row numbers keyed by its first column, as the
+// benchmark's own is, bare: its keys read in key order forwards and
+// backwards up to the damage, the rows read copied by one statement each
+// way (a transaction across the damage could not commit); then each key
+// between the last two read, copied alone.
+long long CopiaPorClave(sqlite3* db, const std::string& t, const std::string& cols)
+{
+    const std::string clave = cols.substr(0, cols.find(','));
+    long long filas = 0;
+    auto recorre = [&](const char* orden, sqlite3_int64& ultima) {
+        sqlite3_int64 n = 0;
+        int rc;
+        {
+            Sentencia s(db, ("select " + clave + " from main." + t + " order by 1 " + orden).c_str());
+            while ((rc = sqlite3_step(s.st)) == SQLITE_ROW) {
+                ultima = sqlite3_column_int64(s.st, 0);
+                ++n;
+            }
+        }
+        Sentencia copia(db, ("insert or ignore into nuevo." + t + " (" + cols + ") select " + cols + " from main." + t
+                             + " order by " + clave + " " + orden + " limit ?").c_str());
+        sqlite3_bind_int64(copia.st, 1, n);
+        copia.Paso();
+        filas += sqlite3_changes(db);
+        return rc == SQLITE_DONE;
+    };
+    sqlite3_int64 desde = std::numeric_limits<sqlite3_int64>::min(), hasta = std::numeric_limits<sqlite3_int64>::max();
+    if (!recorre("", desde) && !recorre("desc", hasta)) {
+        pareado::Exige(desde != std::numeric_limits<sqlite3_int64>::min()
+                           && hasta != std::numeric_limits<sqlite3_int64>::max() && desde < hasta,
+                       "las dos lecturas por clave");
+        Sentencia una(db, ("insert or ignore into nuevo." + t + " (" + cols + ") select " + cols + " from main." + t
+                           + " where " + clave + " = ?").c_str());
+        for (sqlite3_int64 k = desde + 1; k < hasta; ++k) {
+            sqlite3_bind_int64(una.st, 1, k);
+            if (sqlite3_step(una.st) == SQLITE_DONE)
+                filas += sqlite3_changes(db);
+            sqlite3_reset(una.st);
+        }
+    }
+    return filas;
+}
+
 // SQLite's own recovery through its statements, bare: the schema's tables in a new file, each filled by one statement or, where
 // the damage stops that, by one statement per run of keys that can be read,
 // the runs found by seeking past the damage; the rows of a table whose root
@@ -561,6 +645,10 @@ long long RecuperacionSQLite(const QString& ruta, const QString& destino)
         const std::string copia = "insert into nuevo." + t + " (" + cols + ") select " + cols + " from main." + t;
         if (sqlite3_exec(db, copia.c_str(), nullptr, nullptr, nullptr) == SQLITE_OK) {
             filas += sqlite3_changes(db);
+            continue;
+        }
+        if (tabla.sql.find("WITHOUT ROWID") != std::string::npos) {
+            filas += CopiaPorClave(db, t, cols);
             continue;
         }
         // The table's own tree: an index would give the keys of rows the
@@ -826,6 +914,40 @@ void BM_ReparacionSinRaiz(benchmark::State& st)
                   + std::to_string(sujeto.pregTest) + " en las dos");
 }
 BENCHMARK(BM_ReparacionSinRaiz)->UseManualTime()->Iterations(pareado::Rondas())->Unit(benchmark::kMillisecond);
+
+// The repair of the bank with a large table without row numbers damaged
+// on one leaf, against the same work bare; each side's peak memory.
+void BM_ReparacionSinNumeros(benchmark::State& st)
+{
+    static const QString dañada = DañadaSinNumeros(ElBanco().ruta);
+    long long sujeto = 0, base = 0;
+    pareado::Ronda(
+        st, "reparacion sin numeros de fila", 2.0,
+        [&] {
+            Guardadas g;
+            const double s = ReparaSujeto(dañada, g);
+            sujeto = Filas(QFileInfo(dañada).dir().filePath(QStringLiteral("Sujeto.mdb")), "MisGrandes");
+            return s;
+        },
+        [&] {
+            Guardadas g;
+            const double s = ReparaBase(dañada, g);
+            base = Filas(QFileInfo(dañada).dir().filePath(QStringLiteral("Base.mdb")), "MisGrandes");
+            return s;
+        });
+    pareado::Exige(sujeto == base, "las dos reparaciones guardan filas distintas");
+    auto pico = [&](const char* lado) {
+        const QString r = Copia(dañada, QStringLiteral("Pico.mdb"));
+        const double mb = pico::EnProceso({QString::fromLatin1(kPico), QString::fromLatin1(lado), r});
+        for (const QString& f : QDir(QFileInfo(r).absolutePath()).entryList({QStringLiteral("Pico.mdb*")}, QDir::Files))
+            QFile::remove(QFileInfo(r).dir().filePath(f));
+        return mb;
+    };
+    pico::Fila("reparacion sin numeros de fila", pico("reparar-sujeto"), pico("reparar-base"));
+    pareado::Nota("filas de MisGrandes de " + std::to_string(kFilasSinNumero) + ": " + std::to_string(sujeto)
+                  + " en las dos");
+}
+BENCHMARK(BM_ReparacionSinNumeros)->UseManualTime()->Iterations(pareado::Rondas())->Unit(benchmark::kMillisecond);
 
 // The check's search of a sound bank for texts that are not valid UTF-8,
 // on the long bank, against every text of every table read bare; the
