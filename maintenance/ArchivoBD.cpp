@@ -962,6 +962,12 @@ long long CopiaSinRowid(Conexion& c, const Objeto& o, const QStringList& cols, L
     // The key of the row read last, in the order a record holds it.
     std::vector<PaginasBD::Valor> ultima;
     bool leyo = false;
+    // The last row the copy forwards read before damage stopped it has no
+    // neighbour after it there: it waits for the copy backwards, whose rows
+    // come after it (its key and the one before it, last first).
+    std::vector<std::vector<sqlite3_value*>> cola;
+    long long retenida = -1;
+    bool retenidaRara = false, retenidaFuera = false;
     auto recorre = [&](const QStringList& por, bool adelante) -> bool {
         const QString ord = por.join(u',');
         ultima.clear();
@@ -1003,6 +1009,12 @@ long long CopiaSinRowid(Conexion& c, const Objeto& o, const QStringList& cols, L
             }
         }
         sqlite3_finalize(scan);
+        const long long leidas = (long long)claves.size();
+        if (adelante && rc != SQLITE_DONE && compara && n > 0 && leidas == n)
+            retenida = n - 1;
+        else if (!adelante && retenida >= 0 && rc != SQLITE_DONE)
+            for (const auto& v : cola)
+                claves.push_back(v);
         auto enOrden = [&](long long a, long long b) {
             if (!compara || size_t(b) >= claves.size())
                 return true;
@@ -1017,7 +1029,22 @@ long long CopiaSinRowid(Conexion& c, const Objeto& o, const QStringList& cols, L
             return si;
         };
         std::vector<bool> fuera = FueraDeOrden(compara ? (long long)claves.size() : 0, enOrden);
+        if (!adelante && retenida >= 0 && rc != SQLITE_DONE) {
+            retenidaFuera = compara && fuera.size() > size_t(leidas) && fuera[size_t(leidas)];
+            claves.resize(size_t(leidas));
+        }
         fuera.resize(size_t(n), false);
+        if (adelante && retenida >= 0) {
+            if (fuera[size_t(retenida)]) {
+                retenida = -1;
+            } else {
+                retenidaRara = textoRaro[size_t(retenida)];
+                for (long long x = retenida; x >= std::max(0LL, retenida - 1); --x) {
+                    cola.push_back(std::move(claves[size_t(x)]));
+                    claves[size_t(x)].clear();
+                }
+            }
+        }
         for (auto& v : claves)
             for (sqlite3_value* x : v)
                 sqlite3_value_free(x);
@@ -1051,14 +1078,15 @@ long long CopiaSinRowid(Conexion& c, const Objeto& o, const QStringList& cols, L
                 self(self, i + (j - i) / 2, j);
             };
             // Each stretch between rows kept apart.
-            for (long long i = 0; i < n && !libro.Fallido();) {
+            const long long hasta = adelante && retenida >= 0 ? retenida : n;
+            for (long long i = 0; i < hasta && !libro.Fallido();) {
                 long long j = i;
-                while (j < n && !fuera[size_t(j)])
+                while (j < hasta && !fuera[size_t(j)])
                     ++j;
                 if (j > i)
                     copia(copia, i, j);
                 i = j;
-                for (; i < n && fuera[size_t(i)] && !libro.Fallido(); ++i) {
+                for (; i < hasta && fuera[size_t(i)] && !libro.Fallido(); ++i) {
                     sqlite3_stmt* una = nullptr;
                     if (sqlite3_prepare_v2(c.db,
                                            QStringLiteral("select %3 from main.%1 order by %2 limit 1 offset ?1;")
@@ -1091,6 +1119,47 @@ long long CopiaSinRowid(Conexion& c, const Objeto& o, const QStringList& cols, L
         }
         recorre(clave.inverso, false);
         tramo.hasta = ultima;
+    }
+    for (auto& v : cola)
+        for (sqlite3_value* x : v)
+            sqlite3_value_free(x);
+    // The row held back: copied where it keeps the order of the rows read
+    // from the other end too, else kept apart.
+    if (retenida >= 0 && !libro.Fallido()) {
+        const QString ord = clave.orden.join(u',');
+        sqlite3_stmt* st = nullptr;
+        if (!retenidaFuera) {
+            if (sqlite3_prepare_v2(c.db,
+                                   QStringLiteral("insert or ignore into nuevo.%1 (%2) select %2 from main.%1 "
+                                                  "order by %3 limit 1 offset ?1;")
+                                       .arg(t, lista, ord).toUtf8().constData(),
+                                   -1, &st, nullptr)
+                == SQLITE_OK) {
+                sqlite3_bind_int64(st, 1, retenida);
+                if (libro.Escritura(c.db, sqlite3_step(st), destino) == Paso::Hecho) {
+                    const long long m = sqlite3_changes64(c.db);
+                    libro.Leidas(o.nombre, m);
+                    libro.Puestas(o.nombre, m);
+                    copiadas += m;
+                    dudosas += m > 0 && retenidaRara;
+                }
+            }
+        } else if (sqlite3_prepare_v2(c.db,
+                                      QStringLiteral("select %3 from main.%1 order by %2 limit 1 offset ?1;")
+                                          .arg(t, ord, lista).toUtf8().constData(),
+                                      -1, &st, nullptr)
+                   == SQLITE_OK) {
+            sqlite3_bind_int64(st, 1, retenida);
+            if (sqlite3_step(st) == SQLITE_ROW) {
+                DesordenadaSinRowid d{o.nombre, {}};
+                for (int x = 0; x < int(cols.size()); ++x)
+                    d.valores.push_back(ValorDe(st, x));
+                desordenadas << d;
+                libro.Leidas(o.nombre, 1);
+                ++apartadas;
+            }
+        }
+        sqlite3_finalize(st);
     }
     const long long habia = Escalar(c, QStringLiteral("select count(*) from main.%1;").arg(t));
     perdida.tabla = o.nombre;

@@ -695,4 +695,51 @@ TEST_F(ReparaTablasPropias, LaFilaDeUnaPaginaInteriorEntreDosHojasDañadasSinNum
     }
 }
 
+// A cell of a leaf of a teacher's table without row numbers whose key was
+// written over, read by the engine just before a written-over neighbour
+// stops its copy in key order: its key keeps the order of the rows read
+// before it, but not that of the rows the copy from the other end reads.
+// It is never copied under that key: kept apart, told.
+TEST_F(ReparaTablasPropias, LaUltimaFilaAntesDelDañoConSuClaveCambiadaNoEntraEnSuTabla)
+{
+    struct Caso {
+        int vecina;     // the neighbour written over: +1 the next cell, -1 the one before
+        QByteArray tipo; // the key's serial type, then its two bytes
+        const char* clave;
+    } const casos[] = {
+        {+1, QByteArray("\x11ZZ", 3), "'ZZ'"},          // a text, after every number
+        {+1, QByteArray("\x02\x75\x30", 3), "30000"},   // past every key the table gave
+        {-1, QByteArray("\x02\x00\x01", 3), "1"},       // before every key of the leaf
+    };
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(caso.clave);
+        const QString bd = Copia(kMisClaves);
+        const QList<qint64> hojas = Enteros(bd, QStringLiteral("select pageno from dbstat where name = 'MisClaves' "
+                                                               "and pagetype = 'leaf' order by path;"));
+        ASSERT_GT(hojas.size(), 8);
+        const Contenido antes = LeeContenido(bd);
+        const qint64 hoja = hojas[5];
+        const QList<int> celdas = CeldasDe(PaginaActual(bd, hoja, 4096));
+        const int i = int(celdas.size()) / 2;
+        // Payload size, header size, the key's serial type (two bytes), the
+        // others', then the key: written over, the record's size the same.
+        ASSERT_EQ(PaginaActual(bd, hoja, 4096).at(celdas[i] + 2), 2);
+        Escribe(bd, (hoja - 1) * 4096 + celdas[i] + 2, caso.tipo.left(1));
+        Escribe(bd, (hoja - 1) * 4096 + celdas[i] + 5, caso.tipo.mid(1));
+        Escribe(bd, (hoja - 1) * 4096 + celdas[i + caso.vecina], QByteArray(12, '\xff'));
+        const Contenido legibles = ContenidoLegible(bd, antes);
+        const ArchivoBD::Informe inf = ArchivoBD::Repara(bd);
+        ASSERT_EQ(inf.resultado, ArchivoBD::Resultado::Reparado) << inf.motivo.toStdString();
+        const QList<Apartada> apartadas = Apartadas(bd);
+        const QString lineas = Lineas(inf);
+        const Balance b = Compara(antes, legibles, LeeContenido(bd), apartadas);
+        EXPECT_EQ(b.ajenas.join(u' ').toStdString(), "") << lineas.toStdString();
+        EXPECT_EQ(b.perdidas.join(u' ').toStdString(), "") << lineas.toStdString();
+        const bool aparte = std::any_of(apartadas.cbegin(), apartadas.cend(), [&](const Apartada& a) {
+            return a.tablas == QStringList{QStringLiteral("MisClaves")} && a.valores.value(0) == QLatin1String(caso.clave);
+        });
+        EXPECT_TRUE(aparte) << lineas.toStdString();
+    }
+}
+
 } // namespace
