@@ -1288,6 +1288,23 @@ TEST_F(CopiaSeguridad, NadieBorraElDiarioDeQuienEscribeEnLaRestaurada)
     base.bd.OpenMDB(base.ruta);
 }
 
+namespace {
+
+// After a restore that was not undone because another program wrote into
+// the restored file: that write is in the live file, the earlier database
+// whole where the last line says.
+void CompruebaQueNoSeDeshizo(const QString& vivo, const QStringList& lineas)
+{
+    const QString antes = RutaAntesDeRestaurar(vivo);
+    EXPECT_EQ(ConsultaArchivo(vivo, "select count(*) from MarcaCopia where x = 7"), u"1"_s)
+        << lineas.join(u"\n"_s).toStdString();
+    EXPECT_EQ(ConsultaArchivo(antes, "select count(*) from MarcaCopia where x = 2"), u"1"_s);
+    EXPECT_TRUE(lineas.value(lineas.size() - 1).contains(antes)) << lineas.join(u"\n"_s).toStdString();
+    QFile::remove(antes);
+}
+
+} // namespace
+
 // The folder flush after the rename fails, and meanwhile (the restore's
 // hold of the earlier file already closed) another program opened the
 // backup under the live name, wrote a row into it and committed: its engine
@@ -1321,14 +1338,7 @@ TEST_F(CopiaSeguridad, UnaEscrituraConfirmadaEnLaRestauradaNoSePierdeAlDeshacer)
         gSinVolcar.reset();
         ASSERT_EQ(salida, 0) << "the other program's write was not accepted";
         base.bd.CloseEx();
-        const QString antes = RutaAntesDeRestaurar(base.ruta);
-        // What the other program was told is done is in the live file.
-        EXPECT_EQ(ConsultaArchivo(base.ruta, "select count(*) from MarcaCopia where x = 7"), u"1"_s)
-            << lineas.join(u"\n"_s).toStdString();
-        // The earlier database whole, where the last line says.
-        EXPECT_EQ(ConsultaArchivo(antes, "select count(*) from MarcaCopia where x = 2"), u"1"_s);
-        EXPECT_TRUE(lineas.value(lineas.size() - 1).contains(antes)) << lineas.join(u"\n"_s).toStdString();
-        QFile::remove(antes);
+        CompruebaQueNoSeDeshizo(base.ruta, lineas);
     }
     base.bd.OpenMDB(base.ruta);
 }
@@ -1367,12 +1377,7 @@ TEST_F(CopiaSeguridad, UnaEscrituraConfirmadaAntesDeAbrirLaRestauradaNoSePierde)
     gAlVolcarCarpeta = {};
     ASSERT_EQ(salida, 0) << "the other program's write was not accepted";
     base.bd.CloseEx();
-    const QString antes = RutaAntesDeRestaurar(base.ruta);
-    EXPECT_EQ(ConsultaArchivo(base.ruta, "select count(*) from MarcaCopia where x = 7"), u"1"_s)
-        << lineas.join(u"\n"_s).toStdString();
-    EXPECT_EQ(ConsultaArchivo(antes, "select count(*) from MarcaCopia where x = 2"), u"1"_s);
-    EXPECT_TRUE(lineas.value(lineas.size() - 1).contains(antes)) << lineas.join(u"\n"_s).toStdString();
-    QFile::remove(antes);
+    CompruebaQueNoSeDeshizo(base.ruta, lineas);
     base.bd.OpenMDB(base.ruta);
 }
 
