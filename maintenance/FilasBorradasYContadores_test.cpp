@@ -2346,3 +2346,95 @@ TEST(CopiasSueltas, LasPaginasTrasLaCuentaDeLaCabecera)
         }
 }
 } // namespace
+
+// A row updated to a longer value leaves its older cell among its leaf's
+// freed bytes, and the live one elsewhere on the same leaf. A loose leaf
+// (cut off from its tree) whose pointer of another cell is written over to
+// name those freed bytes: the older copy goes into no table, and the cell
+// whose pointer was written over is told lost; but the live row, read whole
+// by its own sound pointer, in its place in key order, is no deleted row:
+// it stays in its table.
+TEST_F(FilasBorradasYContadores, UnaCopiaViejaEnLoLibreNoApartaLaFilaVivaDeLaMismaHoja)
+{
+    const QString tabla = QStringLiteral("PregTest");
+    int probadas = 0;
+    for (const Base& b : bases_) {
+        SCOPED_TRACE(QStringLiteral("%1 %2").arg(b.tp).arg(b.wal ? "wal" : "delete").toStdString());
+        QTemporaryDir aqui;
+        const QString bd = aqui.filePath(QStringLiteral("BD.mdb"));
+        ASSERT_NO_FATAL_FAILURE(Copia(b.ruta, bd));
+        auto [libre, primera] = HojaLibreEntre(bd, b.tp, 2000, 2600);
+        if (libre == 0)
+            std::tie(libre, primera) = HojaLibreEntre(bd, b.tp, 3000, 3400);
+        if (libre == 0)
+            continue;
+        const auto [padre, enPadre] = PunteroHacia(bd, b.tp, tabla, primera);
+        ASSERT_GT(padre, 0);
+        const qint64 hoja = Entero32(PaginaActual(bd, padre, b.tp), enPadre);
+        QByteArray pagina = PaginaActual(bd, hoja, b.tp);
+        QList<qint64> claves = ClavesDeHoja(pagina);
+        pagina.detach();
+        const unsigned char* d = reinterpret_cast<const unsigned char*>(pagina.constData());
+        auto celdaDe = [&](qsizetype j) { return (d[8 + 2 * j] << 8) | d[9 + 2 * j]; };
+        auto tramo = [&](int o) {
+            qsizetype pos = o;
+            std::int64_t carga = 0, k = 0;
+            PaginasBD::LeeVarint(d, pagina.size(), pos, carga);
+            PaginasBD::LeeVarint(d, pagina.size(), pos, k);
+            return int(pos - o + carga);
+        };
+        const int n = (d[3] << 8) | d[4];
+        ASSERT_GT(n, 8);
+        const int inicio = (d[5] << 8) | d[6];
+        qsizetype borrada = -1;
+        for (qsizetype j = 0; j < n; ++j)
+            if (celdaDe(j) == inicio)
+                borrada = j;
+        ASSERT_GE(borrada, 0);
+        // The older cell: the bytes at the content's start, freed; the row
+        // whose cell lay there is lost with them.
+        const Contenido& antes = b.antes;
+        const int fin = inicio + tramo(inicio);
+        pagina[5] = char(fin >> 8);
+        pagina[6] = char(fin);
+        pagina.remove(8 + 2 * int(borrada), 2);
+        pagina.insert(8 + 2 * (n - 1), QByteArray(2, '\0'));
+        claves.removeAt(borrada);
+        d = reinterpret_cast<const unsigned char*>(pagina.constData());
+        const int quedan = n - 1;
+        pagina[3] = char(quedan >> 8);
+        pagina[4] = char(quedan);
+        const qsizetype escrita = std::min<qsizetype>(borrada, quedan - 1);
+        const qint64 perdida = claves[escrita];
+        // Its key that of a live row on the same leaf, in as many bytes.
+        qsizetype pos = inicio;
+        std::int64_t carga = 0, k = 0;
+        PaginasBD::LeeVarint(d, pagina.size(), pos, carga);
+        const qsizetype enClave = pos;
+        PaginasBD::LeeVarint(d, pagina.size(), pos, k);
+        const qsizetype ancho = pos - enClave;
+        qint64 viva = -1;
+        for (qsizetype j = 0; j < quedan && viva < 0; ++j)
+            if (j != escrita && std::abs(j - escrita) > 1 && ancho == 2 && claves[j] >= 128 && claves[j] < 16384)
+                viva = claves[j];
+        ASSERT_GT(viva, 0);
+        pagina[enClave] = char(0x80 | (viva >> 7));
+        pagina[enClave + 1] = char(viva & 0x7f);
+        // Another live cell's pointer written over to name those bytes.
+        pagina[8 + 2 * int(escrita)] = char(inicio >> 8);
+        pagina[9 + 2 * int(escrita)] = char(inicio);
+        EscribePagina(bd, hoja, b.tp, 0, pagina);
+        ASSERT_NO_FATAL_FAILURE(CortaDeSuArbol(bd, b.tp, padre, enPadre, libre));
+        ++probadas;
+        Reparada r;
+        ASSERT_NO_FATAL_FAILURE(ReparaYCompara(bd, antes, r));
+        const std::string registro = r.registro.join(u'\n').toStdString();
+        EXPECT_TRUE(r.despues.value(tabla).contains(viva)
+                    && MismosValores(r.despues.value(tabla).value(viva), b.antes.value(tabla).value(viva)))
+            << viva << " (" << perdida << " lost)\n"
+            << registro;
+        EXPECT_EQ(PerdidasSinDecir(antes, r.despues, r.apartadas, r.registro).join(u' ').toStdString(), "")
+            << registro;
+    }
+    EXPECT_GE(probadas, 3);
+}

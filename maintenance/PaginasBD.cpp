@@ -3111,7 +3111,7 @@ Informe Lee(QByteArrayView archivo, const QList<Tabla>& tablas, const QList<std:
     // any other copy of it was made, or be live with the leaf's header
     // written over. Nothing tells which: another copy of it on a loose page
     // goes into no table, it is kept apart.
-    std::vector<std::vector<std::int64_t>> enLoLibre(n);
+    std::vector<std::vector<std::pair<std::int64_t, std::uint32_t>>> enLoLibre(n);
     for (std::uint32_t p = 2; p <= a.Paginas(); ++p) {
         std::vector<Fila> filas;
         if (a.UsoDe(p) != Libre)
@@ -3152,7 +3152,7 @@ Informe Lee(QByteArrayView archivo, const QList<Tabla>& tablas, const QList<std:
                 candidatas.push_back(int(t));
         for (const std::int64_t k : a.EnLoLibreSuelta(p))
             for (const int t : candidatas)
-                enLoLibre[size_t(t)].push_back(k);
+                enLoLibre[size_t(t)].push_back({k, p});
         auto aTabla = [&](int t, size_t i) {
             const Fila& f = filas[i];
             const bool dañada = f.dañada || compartida
@@ -3354,8 +3354,18 @@ Informe Lee(QByteArrayView archivo, const QList<Tabla>& tablas, const QList<std:
     for (size_t i = 0; i < orden.size(); ++i)
         orden[i] = std::get<2>(porClave[i]);
     std::vector<bool> enConflicto(colocadas.size(), false);
-    for (std::vector<std::int64_t>& v : enLoLibre)
+    for (auto& v : enLoLibre)
         std::sort(v.begin(), v.end());
+    // A cell of the same leaf read whole by its own sound pointer is that
+    // leaf's live row under the key (the freed bytes hold an older copy).
+    auto enDuda = [&](int t, const Fila& f) {
+        const auto& v = enLoLibre[size_t(t)];
+        auto k = std::lower_bound(v.begin(), v.end(), std::pair<std::int64_t, std::uint32_t>{f.rowid, 0});
+        for (; k != v.end() && k->first == f.rowid; ++k)
+            if (k->second != f.pagina)
+                return true;
+        return false;
+    };
     for (size_t i = 0; i < orden.size();) {
         size_t j = i + 1;
         const Colocada& primera = colocadas[orden[i]];
@@ -3392,7 +3402,7 @@ Informe Lee(QByteArrayView archivo, const QList<Tabla>& tablas, const QList<std:
         Fila& f = releidas[colocadas[i].celda];
         f.dañada = colocadas[i].dañada;
         if (enConflicto[i]
-            || std::binary_search(enLoLibre[size_t(t)].begin(), enLoLibre[size_t(t)].end(), f.rowid)) {
+            || enDuda(t, f)) {
             f.candidatas = {t};
             otras(f, f.candidatas);
             ++inf.filasApartadas;
