@@ -451,6 +451,8 @@ bool RegistroEntero(const QByteArray& carga, std::int64_t& ultimo)
     return true;
 }
 
+bool Iguales(const Valor& a, const Valor& b);
+
 class Archivo {
 public:
     Archivo(QByteArrayView archivo, Informe& inf, const std::function<void()>& alivia = {})
@@ -658,24 +660,9 @@ public:
 
         // Whether a record's first values are those of a stop: a whole number
         // the engine reads from a column of real affinity as a real.
-        static bool Igual(const Valor& a, const Valor& b)
-        {
-            if (a.tipo == Valor::Entero && b.tipo == Valor::Real)
-                return double(a.entero) == b.real;
-            if (a.tipo == Valor::Real && b.tipo == Valor::Entero)
-                return a.real == double(b.entero);
-            if (a.tipo != b.tipo)
-                return false;
-            switch (a.tipo) {
-            case Valor::Nulo: return true;
-            case Valor::Entero: return a.entero == b.entero;
-            case Valor::Real: return a.real == b.real;
-            default: return a.bytes == b.bytes;
-            }
-        }
         static bool Es(const std::vector<Valor>& r, const std::vector<Valor>& clave)
         {
-            return r.size() >= clave.size() && std::equal(clave.cbegin(), clave.cend(), r.cbegin(), Igual);
+            return r.size() >= clave.size() && std::equal(clave.cbegin(), clave.cend(), r.cbegin(), Iguales);
         }
         void Da(Informe::RegistroHoja&& r)
         {
