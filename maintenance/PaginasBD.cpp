@@ -664,9 +664,11 @@ public:
         {
             return r.size() >= clave.size() && std::equal(clave.cbegin(), clave.cend(), r.cbegin(), Iguales);
         }
+        // The stop behind ends the stretch only once it began: its key may
+        // be written over to one before the stop ahead.
         void Da(Informe::RegistroHoja&& r)
         {
-            if (!tramo.hasta.empty() && Es(r.valores, tramo.hasta))
+            if (donde == Dentro && !tramo.hasta.empty() && Es(r.valores, tramo.hasta))
                 donde = Despues;
             else if (donde == Dentro)
                 registros.push_back(std::move(r));

@@ -742,4 +742,72 @@ TEST_F(ReparaTablasPropias, LaUltimaFilaAntesDelDañoConSuClaveCambiadaNoEntraEn
     }
 }
 
+// The rows of a teacher's table without row numbers on an interior page
+// between two damaged leaves are found by the keys of the rows the copy in
+// key order read last at either end. The last read backwards with its key
+// written over to that of the table's first row: the stretch between them
+// is still gathered, and neither the row on the interior page nor those the
+// engine reads by their keys on the damaged leaves are lost.
+TEST_F(ReparaTablasPropias, LaFilaInteriorEntreDosHojasDañadasNoSePierdeSiUnaParadaTieneLaClaveDeOtraFila)
+{
+    enum Parada { Ninguna, Atras, Adelante };
+    struct Caso {
+        Parada parada;   // the row read last whose key is written over
+        quint16 clave;   // its new key
+        const char* que;
+    } const casos[] = {
+        {Ninguna, 0, "ninguna clave cambiada"},
+        {Atras, 7, "la última leída hacia atrás con la clave de la primera fila"},
+    };
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(caso.que);
+        const QString bd = Copia(kMisClaves);
+        const QList<qint64> hojas = Enteros(bd, QStringLiteral("select pageno from dbstat where name = 'MisClaves' and "
+                                                               "pagetype = 'leaf' order by path;"));
+        ASSERT_GT(hojas.size(), 8);
+        const Contenido antes = LeeContenido(bd);
+        const QList<int> celdas5 = CeldasDe(PaginaActual(bd, hojas[4], 4096));
+        const QList<int> celdas6 = CeldasDe(PaginaActual(bd, hojas[5], 4096));
+        // None given: that of the tenth cell of its leaf, a row the copy did
+        // not reach.
+        const QByteArray suya = PaginaActual(bd, caso.parada == Atras ? hojas[5] : hojas[4], 4096);
+        const int decima = (caso.parada == Atras ? celdas6 : celdas5)[10];
+        ASSERT_EQ(suya.at(decima + 2), 2);
+        const quint16 nueva = caso.clave != 0 ? caso.clave : qFromBigEndian<quint16>(suya.constData() + decima + 5);
+        ASSERT_TRUE(antes.value(QStringLiteral("MisClaves")).contains(nueva));
+        // The rows read last: the first of the fifth leaf, the last of the sixth.
+        if (caso.parada != Ninguna) {
+            const qint64 hoja = caso.parada == Atras ? hojas[5] : hojas[4];
+            const int celda = caso.parada == Atras ? celdas6.back() : celdas5.front();
+            ASSERT_EQ(PaginaActual(bd, hoja, 4096).at(celda + 2), 2);
+            char dos[2];
+            qToBigEndian<quint16>(nueva, dos);
+            Escribe(bd, (hoja - 1) * 4096 + celda + 5, QByteArray(dos, 2));
+        }
+        Escribe(bd, (hojas[4] - 1) * 4096 + celdas5[1], QByteArray(12, '\xff'));
+        Escribe(bd, (hojas[5] - 1) * 4096 + celdas6[celdas6.size() - 2], QByteArray(12, '\xff'));
+        // The row between the two leaves on their parent, which reads by its key.
+        qint64 entre = -1;
+        for (const qint64 p : Enteros(bd, QStringLiteral("select pageno from dbstat where name = 'MisClaves' and "
+                                                         "pagetype = 'internal';"))) {
+            const QByteArray interior = PaginaActual(bd, p, 4096);
+            for (const int o : CeldasDe(interior))
+                if (interior.at(o + 6) == 2 && qFromBigEndian<quint32>(interior.constData() + o) == quint32(hojas[4]))
+                    entre = qFromBigEndian<quint16>(interior.constData() + o + 9);
+        }
+        ASSERT_GT(entre, 0);
+        const Contenido legibles = ContenidoLegible(bd, antes);
+        ASSERT_TRUE(legibles.value(QStringLiteral("MisClaves")).contains(entre));
+        const ArchivoBD::Informe inf = ArchivoBD::Repara(bd);
+        ASSERT_EQ(inf.resultado, ArchivoBD::Resultado::Reparado) << inf.motivo.toStdString();
+        const QString lineas = Lineas(inf);
+        const Contenido despues = LeeContenido(bd);
+        const Balance b = Compara(antes, legibles, despues, Apartadas(bd));
+        EXPECT_EQ(b.ajenas.join(u' ').toStdString(), "") << lineas.toStdString();
+        EXPECT_EQ(b.cambiadas.join(u' ').toStdString(), "") << lineas.toStdString();
+        EXPECT_EQ(b.perdidas.join(u' ').toStdString(), "") << lineas.toStdString();
+        EXPECT_TRUE(despues.value(QStringLiteral("MisClaves")).contains(entre)) << entre << ' ' << lineas.toStdString();
+    }
+}
+
 } // namespace
